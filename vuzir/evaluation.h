@@ -1,0 +1,30 @@
+// Per-square threat scores for both colours, kept up to date line by line.
+#pragma once
+
+#include <cstdint>
+
+#include "UTypes/types.h"
+
+namespace quarn {
+
+// Indexed by SquareIndex; sums over the four lines of the pattern table value
+// at the square's window. Arithmetic modulo 65536, compared unsigned.
+extern std::uint16_t OwnScore[MaxSquares];  // for CellCode 1
+extern std::uint16_t OppScore[MaxSquares];  // for CellCode 2
+extern std::uint16_t ScoreSum[MaxSquares];  // Own + Opp; 0xFFFF marks a threat move
+
+// The Board as it stood at the end of the last refresh, same shape and indexing.
+extern std::uint8_t BoardSnapshotStorage[BoardStorageSize];
+inline constexpr std::uint8_t* BoardSnapshot = BoardSnapshotStorage + BoardMarginBefore;
+
+// Dirty flags by family (FamilyRows .. FamilyDiagonals) and line index.
+extern std::uint8_t LineDirty[4][LineSlots];
+
+void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step);
+void RefreshEvaluation();
+
+// The evaluation's share of a new game: scores 0, flags clear, snapshot of
+// the (already emptied) Board.
+void ResetEvaluation();
+
+}  // namespace quarn

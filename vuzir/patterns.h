@@ -1,0 +1,24 @@
+// Line pattern tables: for every content of 11 cells of a line (a PatternCode,
+// 2 bits per cell, cell -5 in bits 20-21, the centre in bits 10-11, cell +5 in
+// bits 0-1), the value of placing a stone of one colour on the centre.
+#pragma once
+
+#include <cstdint>
+
+namespace quarn {
+
+constexpr std::uint32_t PatternCodeCount = 1u << 22;  // 4^11
+
+// PatternTable[c - 1] scores stones of CellCode c (1 or 2). 16 MB in all,
+// filled once by BuildPatternTables and read-only afterwards.
+extern std::uint16_t PatternTable[2][PatternCodeCount];
+
+// 1 until the tables are built; the only record of whether they exist.
+extern std::uint8_t PatternTablesPending;
+
+// Class index 0..13 -> base line value.
+extern const std::uint16_t BaseValues[14];
+
+void BuildPatternTables();
+
+}  // namespace quarn
