@@ -12,4 +12,7 @@ extern std::int32_t TimeoutTurn;   // initial 0
 extern std::int32_t TimeLeft;      // initial 86400000
 extern std::int32_t MaxMemory;     // initial 200000000
 
+// Back to the initial values above (a fresh engine, before any INFO).
+void ResetSettings();
+
 }  // namespace quarn

@@ -1,3 +1,7 @@
+// pbrain-quarn: a brain for gomoku managers, speaking the protocol on
+// standard input and output.
 #include <cstdio>
 
-int main() { return 0; }
+#include "pbrainquarn/commandloop.h"
+
+int main() { return quarn::RunCommandLoop(stdin, stdout); }
