@@ -13,18 +13,89 @@ std::uint16_t ScoreSum[MaxSquares];
 std::uint8_t BoardSnapshotStorage[BoardStorageSize];
 std::uint8_t LineDirty[4][LineSlots];
 
-void RescoreLine(std::uint16_t, std::uint16_t, std::int16_t) {}
+std::uint32_t RescoredLineCount = 0;
+
+void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step) {
+    const std::uint16_t* const ownTable = PatternTable[CellOwn - 1];
+    const std::uint16_t* const oppTable = PatternTable[CellOpp - 1];
+    constexpr std::uint32_t TenCells = (1u << 20) - 1;
+    ++RescoredLineCount;
+
+    // Codes of the window of `first` minus its last five cells, starting at
+    // the border cell before the line.
+    std::uint32_t oldCode = 0, newCode = 0;
+    for (int j = -1; j <= 4; ++j) {
+        oldCode = oldCode * 4 + BoardSnapshot[first + j * step];
+        newCode = newCode * 4 + Board[first + j * step];
+    }
+
+    const auto update = [&](int p) {
+        // Unchanged windows (most of a line) change nothing.
+        if (oldCode == newCode) return;
+        OppScore[p] = static_cast<std::uint16_t>(OppScore[p] + oppTable[newCode] - oppTable[oldCode]);
+        OwnScore[p] = static_cast<std::uint16_t>(OwnScore[p] + ownTable[newCode] - ownTable[oldCode]);
+    };
+
+    // Slide the window one cell per square; cell p+5s is read up to the
+    // border cell after the line, empty cells are shifted in past it.
+    int p = first;
+    while (p + 3 * step < last) {
+        oldCode = ((oldCode & TenCells) << 2) | BoardSnapshot[p + 5 * step];
+        newCode = ((newCode & TenCells) << 2) | Board[p + 5 * step];
+        update(p);
+        p += step;
+    }
+    do {
+        oldCode = (oldCode & TenCells) << 2;
+        newCode = (newCode & TenCells) << 2;
+        update(p);
+        p += step;
+    } while (p <= last);
+}
 
 void RefreshEvaluation() {
+    // Step 1. The tables exist from the first refresh of the process on.
     if (PatternTablesPending) BuildPatternTables();
+
+    // Step 2. Mark the lines through every square changed since the snapshot.
+    const int w = BoardWidth;
+    const int lastSquare = LastInteriorSquare;
+    for (int i = w + 1; i <= lastSquare; ++i) {
+        if (Board[i] == BoardSnapshot[i]) continue;
+        const int row = i / w, column = i % w;
+        LineDirty[FamilyRows][row] = 1;
+        LineDirty[FamilyColumns][column] = 1;
+        LineDirty[FamilyAntiDiagonals][column + row] = 1;
+        LineDirty[FamilyDiagonals][w - 1 + row - column] = 1;
+    }
+
+    // Steps 3-6. Re-score the marked lines family by family. Diagonals shorter
+    // than five squares have no line and keep no score.
+    const auto rescoreFamily = [&](int family, int from, int to, int step) {
+        for (int k = from; k <= to; ++k) {
+            if (!LineDirty[family][k]) continue;
+            RescoreLine(LineFirst[family][k], LineLast[family][k], static_cast<std::int16_t>(step));
+            LineDirty[family][k] = 0;
+        }
+    };
+    rescoreFamily(FamilyRows, 1, w - 2, 1);
+    rescoreFamily(FamilyColumns, 1, w - 2, w);
+    rescoreFamily(FamilyAntiDiagonals, 6, 2 * w - 8, w - 1);
+    rescoreFamily(FamilyDiagonals, 6, 2 * w - 8, w + 1);
+
+    // Step 7.
+    for (int i = w + 1; i <= lastSquare; ++i)
+        ScoreSum[i] = static_cast<std::uint16_t>(OwnScore[i] + OppScore[i]);
+
+    // Step 8.
     std::memcpy(BoardSnapshotStorage, BoardStorage, sizeof BoardStorage);
 }
 
 void ResetEvaluation() {
-    for (int s = BoardWidth + 1; s <= LastInteriorSquare; ++s) {
-        OwnScore[s] = 0;
-        OppScore[s] = 0;
-    }
+    // Every square, not only the interior of this size: a square that was
+    // interior on a larger board is border now and must hold 0.
+    std::memset(OwnScore, 0, sizeof OwnScore);
+    std::memset(OppScore, 0, sizeof OppScore);
     std::memset(LineDirty, 0, sizeof LineDirty);
     std::memcpy(BoardSnapshotStorage, BoardStorage, sizeof BoardStorage);
 }

@@ -20,7 +20,15 @@ inline constexpr std::uint8_t* BoardSnapshot = BoardSnapshotStorage + BoardMargi
 // Dirty flags by family (FamilyRows .. FamilyDiagonals) and line index.
 extern std::uint8_t LineDirty[4][LineSlots];
 
+// Lines re-scored since start-up; a statistic for tests and benchmarks.
+extern std::uint32_t RescoredLineCount;
+
+// Adds to every square of the line first..last (step apart) the change of its
+// window value between BoardSnapshot and Board.
 void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step);
+// Brings the scores up to date with the Board, re-scoring only the lines that
+// hold a changed square, and takes a new snapshot. Builds the pattern tables
+// on its first call.
 void RefreshEvaluation();
 
 // The evaluation's share of a new game: scores 0, flags clear, snapshot of
