@@ -1,19 +1,301 @@
 #include "vuzir/search.h"
 
 #include "vuzir/board.h"
+#include "vuzir/candidates.h"
+#include "vuzir/evaluation.h"
+#include "vuzir/hash.h"
+#include "vuzir/nodepool.h"
+#include "vuzir/openboard.h"
+#include "vuzir/pruning.h"
+#include "vuzir/reuse.h"
+#include "vuzir/timecontrol.h"
 
 namespace quarn {
 
-// Placeholder until the search lands: the first empty interior square.
-void ChooseMove(std::uint16_t& x, std::uint16_t& y) {
-    for (int s = BoardWidth + 1; s <= LastInteriorSquare; ++s) {
-        if (Board[s] == CellEmpty) {
-            x = static_cast<std::uint16_t>(s % BoardWidth);
-            y = static_cast<std::uint16_t>(s / BoardWidth);
-            return;
+std::uint32_t SearchIterations = 0;
+
+namespace {
+
+constexpr std::uint32_t QuietOne = PnQuiet | 1;  // 1, resting on a quiet move
+
+// SearchPly of the last search; a kept graph is valid only for a later ply,
+// since its stamps must all lie below the new SearchPly.
+std::uint16_t LastSearchPly = 0;
+
+// Set when a back-up could not finish; the graph is then not kept.
+bool GraphDamaged = false;
+
+void PlayTrialStone(std::uint16_t s, std::uint8_t side) {
+    ToggleStoneHash(side, s);
+    Board[s] = side;
+    MoveStack[++MoveCount] = s;
+}
+
+void TakeBackTrialStones() {
+    while (MoveCount > SearchPly) {
+        const std::uint16_t s = MoveStack[MoveCount];
+        ToggleStoneHash(Board[s], s);
+        Board[s] = CellEmpty;
+        --MoveCount;
+    }
+}
+
+// Only one root child examined so far keeps the opponent from a proven win,
+// and every refuted one is nearer to its refutation than that child is to
+// being disproved: stop and play it.
+void EarlyStopTest() {
+    const SearchNode& root = NodePool[RootNode];
+    if (!(root.CandidateCount < 2 || ((NodeCount & 0x1FF) == 0 && root.ExpandedCount > 1)))
+        return;
+    std::uint32_t open = 0, lastOpen = 0, refuted = 0;
+    for (std::uint32_t link = root.FirstChild; link != EndOfList; link = LinkNext[link]) {
+        const SearchNode& child = NodePool[LinkNode[link]];
+        const std::uint32_t disproof = child.DisproofNumber & PnMagnitude;
+        if (child.ProofNumber != 0) {
+            ++open;
+            lastOpen = disproof;
+        } else if (disproof > refuted) {
+            refuted = disproof;
         }
     }
-    x = y = 0;
+    if (open == 1 && refuted < lastOpen) SearchBudget.store(0);
+}
+
+void StartNewGraph() {
+    ClearGraph();
+    NodeCount = 0;
+    ParentLinkCount = 0;
+    LinksInUse = 0;
+    RootNode = 0;
+    SearchNode& root = NodePool[0];
+    root.FirstParent = EndOfList;
+    root.Side = CellOwn;
+    root.ExpandedCount = 0;
+    root.FirstChild = EndOfList;
+    root.PositionCheck = CheckHash;
+    // Not entered in the index (no later position of this search has as few
+    // stones), but kept correct for a search that keeps this root.
+    root.HashIndex = IndexHash;
+    QueueRead = 1;
+    QueueWrite = 0;
+    SpendBudget();
+    LastMoveThreat[CellOwn] = 1;
+    LastMoveThreat[CellOpp] = 1;
+    EvaluateNewNode(0);
+    RunBackUp();
+    EarlyStopTest();
+}
+
+bool SearchGoesOn() {
+    const std::uint32_t proof = NodePool[RootNode].ProofNumber;
+    return proof != 0 && proof < PnInfiniteBit && NodeCount < NodeLimit &&
+           LinksInUse < ChildLinkPoolSize - 1 && ParentLinkCount < ParentLinkPoolSize &&
+           !GraphDamaged && BudgetLeft();
+}
+
+// One iteration: walk to the node whose next candidate is due, expand it and
+// back the change up. Returns false when the walk meets a node with nothing
+// to follow; every further iteration would meet it again.
+bool RunIteration() {
+    // Step 1. Budget and the walk's start position.
+    SpendBudget();
+    ++SearchIterations;
+    TakeBackTrialStones();
+
+    // Step 2. Walk along the selected children, playing their moves.
+    std::uint32_t n = RootNode;
+    for (;;) {
+        const SearchNode& node = NodePool[n];
+        if (node.Selected == 0 || node.Selected > node.CandidateCount) return false;
+        if (node.Selected > node.ExpandedCount) break;
+        const std::uint8_t side = static_cast<std::uint8_t>(node.Side);
+        PlayTrialStone(node.Candidates[node.Selected - 1], side);
+        LastMoveThreat[side] = node.Selected <= node.ThreatCount ? 1 : 0;
+        n = node.SelectedChild;
+    }
+
+    // Step 3. Expand n's next candidate; its parent heads the queue.
+    SearchNode& node = NodePool[n];
+    QueueRead = 0;
+    QueueWrite = 0;
+    UpdateQueue[0] = n;
+    node.Queued = 1;
+    const std::uint16_t square = node.Candidates[node.ExpandedCount];
+    ++node.ExpandedCount;
+    const std::uint32_t link = AddChildLink(n);
+    PlayTrialStone(square, static_cast<std::uint8_t>(node.Side));
+
+    // Step 4. A new position is evaluated; a transposition only gains a parent.
+    if (FindOrAddPosition(n, link)) EvaluateNewNode(LinkNode[link]);
+
+    // Step 5. Back-up and early stop.
+    if (!RunBackUp()) GraphDamaged = true;
+    EarlyStopTest();
+    return true;
+}
+
+// The root child that keeps the opponent furthest from a proven win (largest
+// ProofNumber, first of equals); when every child is refuted, the one whose
+// refutation is furthest from proven; with no child, the first candidate.
+std::uint16_t PickMove() {
+    const SearchNode& root = NodePool[RootNode];
+    std::uint32_t best1 = 0, best2 = 0;
+    std::uint16_t move1 = root.Candidates[0];
+    std::uint16_t move2 = move1;
+    unsigned j = 0;
+    for (std::uint32_t link = root.FirstChild; link != EndOfList; link = LinkNext[link], ++j) {
+        const SearchNode& child = NodePool[LinkNode[link]];
+        if (child.ProofNumber > best1) {
+            best1 = child.ProofNumber;
+            move1 = root.Candidates[j];
+        }
+        if ((child.DisproofNumber & PnMagnitude) > best2) {
+            best2 = child.DisproofNumber & PnMagnitude;
+            move2 = root.Candidates[j];
+        }
+    }
+    if (best1 == 0) move1 = move2;
+    if (root.CandidateCount == 0 || move1 < BoardWidth + 1 || move1 > LastInteriorSquare ||
+        Board[move1] != CellEmpty) {
+        // No candidate to play (a full board, where nothing is legal anyway).
+        for (int s = BoardWidth + 1; s <= LastInteriorSquare; ++s)
+            if (Board[s] == CellEmpty) return static_cast<std::uint16_t>(s);
+    }
+    return move1;
+}
+
+}  // namespace
+
+void EvaluateNewNode(std::uint32_t x) {
+    RefreshEvaluation();
+    ++NodeCount;
+    SearchNode& node = NodePool[x];
+    node.CandidateCount = RankCandidates(node.Candidates, ScoreSum);
+    if (node.CandidateCount == 0) {
+        node.CandidateCount = OpenBoardCandidates(node.Candidates);
+        node.ThreatCount = 0;
+        if (node.CandidateCount > 0) {
+            node.ProofNumber = QuietOne;
+            node.DisproofNumber = node.CandidateCount;
+            node.Selected = 1;
+        } else {
+            // No empty point left: nothing to follow from here.
+            node.ProofNumber = PnInfinite;
+            node.DisproofNumber = PnInfinite;
+            node.Selected = 0;
+        }
+        return;
+    }
+    const bool own = node.Side == CellOwn;
+    std::uint16_t threats = node.CandidateCount;
+    std::int16_t result = 0;
+    node.CandidateCount = PruneCandidates(threats, node.Candidates, own ? OwnScore : OppScore,
+                                          own ? OppScore : OwnScore, result,
+                                          LastMoveThreat[node.Side]);
+    node.ThreatCount = threats & 0xFF;
+    if (result == 0) {
+        node.ProofNumber = node.ThreatCount > 0 ? 1 : QuietOne;
+        node.DisproofNumber = node.CandidateCount;
+        node.Selected = 1;
+    } else if (result > 0) {
+        node.ProofNumber = 0;
+        node.DisproofNumber = PnInfinite;
+        node.Selected = 1;
+    } else {
+        node.ProofNumber = PnInfinite;
+        node.DisproofNumber = 0;
+        node.Selected = 0;
+    }
+}
+
+bool RecomputeNode(std::uint32_t x) {
+    SearchNode& node = NodePool[x];
+    const std::uint32_t oldProof = node.ProofNumber;
+    const std::uint32_t oldDisproof = node.DisproofNumber;
+
+    // Each candidate not yet expanded counts 1 towards the disproof.
+    std::uint32_t disproof = static_cast<std::uint32_t>(node.CandidateCount - node.ExpandedCount);
+    std::uint32_t proof = 0xFFFFFFFFu;
+    unsigned j = 1;
+    for (std::uint32_t link = node.FirstChild; link != EndOfList; link = LinkNext[link], ++j) {
+        const std::uint32_t y = LinkNode[link];
+        const SearchNode& child = NodePool[y];
+        disproof = AddProofNumbers(disproof, child.ProofNumber);
+        // A quiet move still open below ranks behind every threat line.
+        const bool quiet = node.ThreatCount < j && child.ExpandedCount < child.CandidateCount;
+        const std::uint32_t key = (quiet ? PnQuiet : 0) | child.DisproofNumber;
+        if (key < proof) {
+            proof = key;
+            node.Selected = static_cast<std::uint16_t>(j);
+            node.SelectedChild = y;
+        }
+    }
+    if (node.ExpandedCount < node.CandidateCount) {
+        const std::uint32_t next = node.ExpandedCount >= node.ThreatCount ? QuietOne : 1;
+        if (proof > next) {
+            proof = next;
+            node.Selected = static_cast<std::uint16_t>(node.ExpandedCount + 1);
+        }
+    }
+    node.ProofNumber = proof;
+    node.DisproofNumber = disproof;
+    return node.FirstParent != EndOfList && (proof != oldProof || disproof != oldDisproof);
+}
+
+bool RunBackUp() {
+    constexpr std::uint32_t mask = UpdateQueueSize - 1;
+    while (static_cast<std::int32_t>(QueueWrite - QueueRead) >= 0) {
+        const std::uint32_t x = UpdateQueue[QueueRead & mask];
+        ++QueueRead;
+        SearchNode& node = NodePool[x];
+        if (!node.Queued) continue;  // recomputed since it was queued
+        node.Queued = 0;
+        if (!RecomputeNode(x)) continue;
+        for (std::uint32_t p = node.FirstParent; p != EndOfList; p = ParentNext[p]) {
+            if (QueueWrite + 1 - QueueRead >= UpdateQueueSize) {
+                // Full: leave no node marked as waiting.
+                for (; static_cast<std::int32_t>(QueueWrite - QueueRead) >= 0; ++QueueRead)
+                    NodePool[UpdateQueue[QueueRead & mask]].Queued = 0;
+                return false;
+            }
+            ++QueueWrite;
+            UpdateQueue[QueueWrite & mask] = ParentNode[p];
+            NodePool[ParentNode[p]].Queued = 1;
+        }
+    }
+    return true;
+}
+
+void ChooseMove(std::uint16_t& x, std::uint16_t& y) {
+    // Start: budget and timer, the ply stamps, then the kept graph or a new one.
+    BeginTimeControl();
+    SearchPly = MoveCount;
+    SearchMark = static_cast<std::uint16_t>(SearchPly * 128);
+    NodeCount = 0;
+    ParentLinkCount = 0;
+    LinksInUse = 0;
+    SearchIterations = 0;
+    GraphDamaged = false;
+
+    // A kept root must be this position with the engine to move, from the
+    // search just before (a BEGIN right after the engine's own move, or a
+    // BOARD that adds nothing, would leave the opponent's node here). With
+    // fewer than two stones the rings must not be used at all.
+    const bool keep = RootNode < NodePoolSize && NodePool[RootNode].Side == CellOwn &&
+                      SearchPly >= 2 && SearchPly > LastSearchPly;
+    LastSearchPly = SearchPly;
+    if (!keep || !MarkKeptGraph()) StartNewGraph();
+
+    while (SearchGoesOn())
+        if (!RunIteration()) break;
+
+    // Finish.
+    TakeBackTrialStones();
+    const std::uint16_t move = PickMove();
+    x = static_cast<std::uint16_t>(move % BoardWidth);
+    y = static_cast<std::uint16_t>(move / BoardWidth);
+    if (GraphDamaged) RootNode = NoNode;
+    EndTimeControl();
 }
 
 }  // namespace quarn

@@ -1,13 +1,32 @@
-// The engine's move choice.
+// The engine's move choice: a best-first proof-number search (negamax form)
+// over the graph of positions held in the node pool.
 #pragma once
 
 #include <cstdint>
 
 namespace quarn {
 
+// Iterations run by the last search (the evaluation of a new root excluded).
+extern std::uint32_t SearchIterations;
+
 // Chooses a move for CellCode 1 on the current position and writes it in
-// bordered coordinates. Board, MoveStack and hash are unchanged on return.
-// Expects at least one empty interior square.
+// bordered coordinates (column, row). Board, MoveStack and hash are unchanged
+// on return. Returns an empty interior square whenever there is one.
 void ChooseMove(std::uint16_t& x, std::uint16_t& y);
+
+// Pieces of the search, exposed for tests and benchmarks.
+
+// Evaluates the new node x for the position on the Board: candidate list,
+// threat count, first numbers and selection.
+void EvaluateNewNode(std::uint32_t x);
+
+// Recomputes x's numbers and selection from its children and its next
+// candidate. Returns true when its parents must follow: x has parents and
+// one of its two numbers changed.
+bool RecomputeNode(std::uint32_t x);
+
+// Runs the update queue until it is empty. Returns false if it ran out of
+// room; the numbers of the graph are then not all up to date.
+bool RunBackUp();
 
 }  // namespace quarn

@@ -1,10 +1,86 @@
 #include "vuzir/timecontrol.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "UTypes/settings.h"
+#include "vuzir/board.h"
+#include "vuzir/patterns.h"
+
 namespace quarn {
 
 std::atomic<std::int32_t> SearchBudget{0};
+std::uint32_t TimeReserve = FirstSearchReserve;
 
-void BeginTimeControl() {}
-void EndTimeControl() { SearchBudget.store(0); }
+namespace {
+
+// The timer exists only inside a search. It waits on TimerWake so that the
+// end of the search can wake it early; it is always joined, never killed.
+std::thread TimerThread;
+std::mutex TimerMutex;
+std::condition_variable TimerWake;
+bool TimerCancelled = false;
+
+void RunTimer(std::uint32_t waitMs) {
+    std::unique_lock<std::mutex> lock(TimerMutex);
+    const bool cancelled = TimerWake.wait_for(lock, std::chrono::milliseconds(waitMs),
+                                              [] { return TimerCancelled; });
+    if (!cancelled) SearchBudget.store(0);
+}
+
+}  // namespace
+
+std::uint32_t TurnShare() {
+    std::uint32_t share = static_cast<std::uint32_t>(TimeoutTurn);
+    const std::uint32_t left = static_cast<std::uint32_t>(TimeLeft) / 8;
+    if (left < share) share = left;
+    const std::uint32_t match = static_cast<std::uint32_t>(TimeoutMatch);
+    if (match != 0 && match / 15 < share) share = match / 15;
+    return share;
+}
+
+void BeginTimeControl() {
+    TimeReserve = PatternTablesPending ? FirstSearchReserve : TimeReserveDefault;
+    if (MoveCount < 2) {
+        SearchBudget.store(1);
+        return;
+    }
+    if constexpr (!UseTimer) {
+        SearchBudget.store(FixedBudget);
+        return;
+    }
+    const std::uint32_t share = TurnShare();
+    // A share at or below the reserve (TIMEOUT_TURN 0 among them: "as fast
+    // as possible") stops at once; the search still answers from its root.
+    if (share <= TimeReserve) {
+        SearchBudget.store(0);
+        return;
+    }
+    SearchBudget.store(-1);
+    {
+        std::lock_guard<std::mutex> lock(TimerMutex);
+        TimerCancelled = false;
+    }
+    try {
+        TimerThread = std::thread(RunTimer, share - TimeReserve);
+    } catch (...) {
+        // No thread to be had: a counted search still ends in bounded time.
+        SearchBudget.store(FixedBudget);
+    }
+}
+
+void EndTimeControl() {
+    SearchBudget.store(0);
+    if (TimerThread.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(TimerMutex);
+            TimerCancelled = true;
+        }
+        TimerWake.notify_one();
+        TimerThread.join();
+    }
+}
 
 }  // namespace quarn
