@@ -1,5 +1,6 @@
 #include "vuzir/evaluation.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "vuzir/board.h"
@@ -53,6 +54,39 @@ void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step) {
     } while (p <= last);
 }
 
+std::uint16_t DirectLineScore(std::uint16_t s, std::uint8_t colour) {
+    const std::uint16_t* const table = PatternTable[colour - 1];
+    std::uint16_t sum = 0;
+    for (int d = 0; d < 4; ++d) {
+        const int step = DirectionStep[d];
+        std::uint32_t cells[11] = {};
+        cells[5] = Board[s];
+        for (int side = -1; side <= 1; side += 2) {
+            for (int j = 1; j <= 5; ++j) {
+                cells[5 + side * j] = Board[s + side * j * step];
+                if (cells[5 + side * j] == CellBorder) break;
+            }
+        }
+        std::uint32_t code = 0;
+        for (std::uint32_t cell : cells) code = code * 4 + cell;
+        sum = static_cast<std::uint16_t>(sum + table[code]);
+    }
+    return sum;
+}
+
+bool EvaluationMatchesBoard() {
+    const int w = BoardWidth;
+    for (int s = w + 1; s <= LastInteriorSquare; ++s) {
+        const int column = s % w;
+        const bool interior = column >= 1 && column <= w - 2;
+        const auto square = static_cast<std::uint16_t>(s);
+        const std::uint16_t own = interior ? DirectLineScore(square, CellOwn) : 0;
+        const std::uint16_t opp = interior ? DirectLineScore(square, CellOpp) : 0;
+        if (OwnScore[s] != own || OppScore[s] != opp) return false;
+    }
+    return true;
+}
+
 void RefreshEvaluation() {
     // Step 1. The tables exist from the first refresh of the process on.
     if (PatternTablesPending) BuildPatternTables();
@@ -89,6 +123,7 @@ void RefreshEvaluation() {
 
     // Step 8.
     std::memcpy(BoardSnapshotStorage, BoardStorage, sizeof BoardStorage);
+    assert(EvaluationMatchesBoard());
 }
 
 void ResetEvaluation() {

@@ -31,6 +31,15 @@ void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step);
 // on its first call.
 void RefreshEvaluation();
 
+// Full recomputation, for checks: the sum over the four directions of the
+// table value of the square's window read straight from the Board (cells past
+// the border cell taken as empty).
+std::uint16_t DirectLineScore(std::uint16_t s, std::uint8_t colour);
+// True when OwnScore and OppScore of every square w+1..LastInteriorSquare
+// equal their direct recomputation. Checked after every refresh in builds
+// with assertions.
+bool EvaluationMatchesBoard();
+
 // The evaluation's share of a new game: scores 0, flags clear, snapshot of
 // the (already emptied) Board.
 void ResetEvaluation();
