@@ -60,11 +60,10 @@ void RefreshAfterChanges(benchmark::State& state) {
         RefreshEvaluation();
     }
     // Two refreshes per iteration: report the time of one.
-    state.counters["per_refresh"] =
-        benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate |
-                                  benchmark::Counter::kInvert);
-    state.counters["lines_per_refresh"] =
-        static_cast<double>(RescoredLineCount - linesBefore) / (2.0 * static_cast<double>(state.iterations()));
+    state.counters["per_refresh"] = benchmark::Counter(
+        2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["lines_per_refresh"] = static_cast<double>(RescoredLineCount - linesBefore) /
+                                          (2.0 * static_cast<double>(state.iterations()));
 }
 BENCHMARK(RefreshAfterChanges)
     ->ArgNames({"n", "changed"})

@@ -33,8 +33,10 @@ void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step) {
     const auto update = [&](int p) {
         // Unchanged windows (most of a line) change nothing.
         if (oldCode == newCode) return;
-        OppScore[p] = static_cast<std::uint16_t>(OppScore[p] + oppTable[newCode] - oppTable[oldCode]);
-        OwnScore[p] = static_cast<std::uint16_t>(OwnScore[p] + ownTable[newCode] - ownTable[oldCode]);
+        OppScore[p] =
+            static_cast<std::uint16_t>(OppScore[p] + oppTable[newCode] - oppTable[oldCode]);
+        OwnScore[p] =
+            static_cast<std::uint16_t>(OwnScore[p] + ownTable[newCode] - ownTable[oldCode]);
     };
 
     // Slide the window one cell per square; cell p+5s is read up to the

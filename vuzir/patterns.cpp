@@ -8,7 +8,8 @@ namespace quarn {
 
 std::uint16_t PatternTable[2][PatternCodeCount];
 std::uint8_t PatternTablesPending = 1;
-const std::uint16_t BaseValues[14] = {0, 0, 0, 16, 0, 16, 144, 0, 1168, 3216, 5264, 0, 21648, 21648};
+const std::uint16_t BaseValues[14] = {0, 0,    0,    16,   0, 16,    144,
+                                      0, 1168, 3216, 5264, 0, 21648, 21648};
 
 static_assert(sizeof PatternTable == 16u << 20, "two tables of 4^11 16-bit values");
 
@@ -34,9 +35,9 @@ struct LineReach {
 struct WindowClass {
     int Own;       // n: own stones in the window
     int Adjacent;  // A: own stones at -1 and +1 inside the window
-    int Gap;       // the gap the shape still needs, +-5 when none
+    int Gap;       // first window: largest k != 0 not own (+5 if none); second: smallest (-5)
     int Closed;
-    int Class;     // x = 3n + bonus - closed
+    int Class;  // x = 3n + bonus - closed
 };
 
 WindowClass ClassifyWindow(const LineCells& c, const LineReach& r, int lo, int hi, bool second) {
@@ -61,14 +62,13 @@ WindowClass ClassifyWindow(const LineCells& c, const LineReach& r, int lo, int h
     if (hi >= 1 && c.Own(1)) ++adjacent;
 
     const int both = (n == 4 && lo < 0 && hi > 0) ? 1 : 0;
-    int closed = ((c.Own(lo) && c.Blocker(lo - 1)) || r.Right - r.Left == 6 ||
-                  (c.Own(hi) && c.Blocker(hi + 1)))
-                     ? 1
-                     : 0;
+    const bool endTouchesBlocker =
+        (c.Own(lo) && c.Blocker(lo - 1)) || (c.Own(hi) && c.Blocker(hi + 1));
+    int closed = (endTouchesBlocker || r.Right - r.Left == 6) ? 1 : 0;
     // The bonus sees `closed` before the five-cell and next-to-centre rules.
-    const int bonus =
-        (n == 4 || (n == 3 && !closed && ((lo == 0 && c.Own(1)) || (hi == 0 && c.Own(-1))))) ? 1
-                                                                                                : 0;
+    const bool startsAtCentre = lo == 0 && c.Own(1);
+    const bool endsAtCentre = hi == 0 && c.Own(-1);
+    const bool bonus = n == 4 || (n == 3 && !closed && (startsAtCentre || endsAtCentre));
     if ((hi - lo == 4 && notOwn > 1 - both) || ((r.Left == -1 || r.Right == 1) && n < 4))
         closed = 1;
     const int finalBonus = (bonus || (n == 3 && !closed)) ? 1 : 0;
@@ -80,7 +80,8 @@ WindowClass ClassifyWindow(const LineCells& c, const LineReach& r, int lo, int h
 // or more free cells through the centre and an own stone in reach.
 std::uint16_t LiveLineValue(std::uint32_t code, const LineReach& r) {
     LineCells c;
-    for (int k = -5; k <= 5; ++k) c.Cell[k + 5] = static_cast<std::uint8_t>((code >> (2 * (5 - k))) & 3);
+    for (int k = -5; k <= 5; ++k)
+        c.Cell[k + 5] = static_cast<std::uint8_t>((code >> (2 * (5 - k))) & 3);
     const int left = r.Left, right = r.Right, L1 = r.L1, R1 = r.R1;
 
     std::uint16_t value;
@@ -88,13 +89,13 @@ std::uint16_t LiveLineValue(std::uint32_t code, const LineReach& r) {
     if (R1 - L1 <= 4) {
         const WindowClass win = ClassifyWindow(c, r, L1, R1, false);
         value = static_cast<std::uint16_t>(BaseValues[win.Class] + win.Adjacent);
-        solidOpenThree = win.Own == 2 && !win.Closed && R1 - L1 == 2 && left <= L1 - 3 &&
-                         right >= R1 + 3;
+        solidOpenThree =
+            win.Own == 2 && !win.Closed && R1 - L1 == 2 && left <= L1 - 3 && right >= R1 + 3;
     } else {
-        int rw = 0;  // far end of the first window
+        int rw = 0;  // right end of the first window
         for (int k = 1; k <= L1 + 4; ++k)
             if (c.Own(k)) rw = k;
-        int lw2 = 0;  // far end of the second window
+        int lw2 = 0;  // left end of the second window
         for (int k = -1; k >= R1 - 4; --k)
             if (c.Own(k)) lw2 = k;
 

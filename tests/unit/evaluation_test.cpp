@@ -1,12 +1,14 @@
+#include "vuzir/evaluation.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
 
 #include "test_support.h"
 #include "vuzir/board.h"
-#include "vuzir/evaluation.h"
 #include "vuzir/patterns.h"
 
 using namespace quarn;
@@ -57,8 +59,8 @@ std::uint16_t DirectScore(int s, int colour) {
                    << ", opp " << OppScore[s] << " expected " << opp;
         if (s > w && s <= LastInteriorSquare &&
             ScoreSum[s] != static_cast<std::uint16_t>(own + opp))
-            return ::testing::AssertionFailure() << "w " << w << " square " << s << ": sum "
-                                                 << ScoreSum[s];
+            return ::testing::AssertionFailure()
+                   << "w " << w << " square " << s << ": sum " << ScoreSum[s];
     }
     return ::testing::AssertionSuccess();
 }
@@ -95,7 +97,7 @@ TEST_F(Evaluation, StonesInEveryCornerAndEdge) {
     for (int n : {5, 6, 15, 20}) {
         test::NewBoard(n);
         const int e = n - 1;
-        const int points[][3] = {{0, 0, 1}, {e, 0, 2}, {0, e, 2}, {e, e, 1}, {1, 0, 1},
+        const int points[][3] = {{0, 0, 1}, {e, 0, 2}, {0, e, 2}, {e, e, 1},        {1, 0, 1},
                                  {0, 2, 1}, {e, 3, 2}, {2, e, 1}, {e - 1, e - 1, 2}};
         for (const auto& point : points) {
             test::Put(point[0], point[1], static_cast<std::uint8_t>(point[2]));
@@ -130,7 +132,7 @@ TEST_F(Evaluation, RefreshTouchesOnlyChangedLines) {
         int n, x, y, lines;
     };
     const Case cases[] = {
-        {15, 7, 7, 4},  {15, 0, 0, 3},   {15, 14, 0, 3}, {15, 0, 3, 3}, {15, 0, 4, 4},
+        {15, 7, 7, 4},   {15, 0, 0, 3},  {15, 14, 0, 3}, {15, 0, 3, 3}, {15, 0, 4, 4},
         {20, 19, 19, 3}, {20, 10, 3, 4}, {5, 2, 2, 4},   {5, 0, 0, 3},  {5, 0, 1, 2},
     };
     for (const Case& c : cases) {

@@ -1,3 +1,5 @@
+#include "vuzir/patterns.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,7 +7,6 @@
 #include <string>
 
 #include "test_support.h"
-#include "vuzir/patterns.h"
 
 using namespace quarn;
 
@@ -52,12 +53,12 @@ protected:
 
 TEST_F(PatternTables, CensusOfOneColour) {
     const std::map<std::uint16_t, std::uint32_t> expected = {
-        {0, 4041280}, {16, 25984},  {17, 39008}, {18, 5120},  {48, 128},    {49, 192},
-        {51, 336},    {144, 1936},  {145, 5472}, {146, 1120}, {147, 96},    {160, 496},
+        {0, 4041280}, {16, 25984},  {17, 39008}, {18, 5120},   {48, 128},     {49, 192},
+        {51, 336},    {144, 1936},  {145, 5472}, {146, 1120},  {147, 96},     {160, 496},
         {176, 64},    {177, 64},    {179, 192},  {1168, 6112}, {1169, 23136}, {1170, 12368},
-        {1171, 144},  {1200, 64},   {1201, 96},  {1203, 320}, {3217, 9008}, {3219, 48},
-        {3249, 64},   {3251, 120},  {3504, 16},  {3505, 64},  {3507, 744},  {3510, 144},
-        {5265, 2048}, {5266, 1800}, {5272, 128}, {7603, 8},   {21648, 4096}, {21649, 6992},
+        {1171, 144},  {1200, 64},   {1201, 96},  {1203, 320},  {3217, 9008},  {3219, 48},
+        {3249, 64},   {3251, 120},  {3504, 16},  {3505, 64},   {3507, 744},   {3510, 144},
+        {5265, 2048}, {5266, 1800}, {5272, 128}, {7603, 8},    {21648, 4096}, {21649, 6992},
         {21650, 5296}};
     ASSERT_EQ(expected.size(), 37u);
     std::map<std::uint16_t, std::uint32_t> census;
@@ -136,7 +137,7 @@ TEST_F(PatternTables, WorkedShapes) {
         {"...o.+x.o..", 0},      // only four free cells
         {".....+x.x..", 145},    // split open three
         {".....+xx...", 160},    // solid open three with room
-        {"....x+x....", 160},
+        {"....x+x....", 160},    // the same with the centre in the middle
         {"...o.+xx...", 145},    // blocker two cells beyond the end
         {"....o+xx...", 17},     // blocker next to the centre: closed three
         {"..o.x+x.o..", 18},     // exactly five free cells close every shape
@@ -144,21 +145,21 @@ TEST_F(PatternTables, WorkedShapes) {
         {".....+.xxx.", 1168},   // four with a gap
         {".....+x.xx.", 3217},   // higher grade four
         {"....o+xxx..", 3217},   // closed next to the centre after the bonus
-        {"..xxx+o....", 3217},
+        {"..xxx+o....", 3217},   // its mirror image
         {".....+xxxo.", 1169},   // closed at the far end
-        {".oxxx+.....", 1169},
+        {".oxxx+.....", 1169},   // its mirror image
         {".....+xxxx.", 21649},  // five
         {"...xx+xx...", 21648},  // fixed: xx+xx
         {"....x+xx.x.", 5272},   // fixed: split open four
-        {".x.xx+x....", 5272},
+        {".x.xx+x....", 5272},   // its mirror image
         {".x.x.+..xx.", 48},     // two closed threes, merged
-        {".xx..+.x.x.", 48},
+        {".xx..+.x.x.", 48},     // its mirror image
         {"..xx.+..xx.", 176},    // open three plus a closed three
-        {".xxx.+.xxx.", 3504},   // two fours
+        {".xxx.+.xxx.", 3504},   // two fours, tie to the first
         {".x...+xxx..", 5265},   // the open four dominates; no merge
         {".xx.x+x.xx.", 7603},   // two higher grade fours
-        {"..x..+x.xo.", 17},     // asymmetric pair
-        {".ox.x+..x..", 51},
+        {"..x..+x.xo.", 17},     // a shape whose mirror image scores more
+        {".ox.x+..x..", 51},     // that mirror image
         {"....#+xx...", 17},     // the border blocks like a stone
     };
     for (const Shape& shape : shapes) {
