@@ -19,6 +19,9 @@ extern std::uint8_t PatternTablesPending;
 // Class index 0..13 -> base line value.
 extern const std::uint16_t BaseValues[14];
 
+// Fills both tables by the line value rule (colour 2 is colour 1 with the
+// stones exchanged in every cell) and clears PatternTablesPending. Run once,
+// by the first RefreshEvaluation of the process.
 void BuildPatternTables();
 
 }  // namespace quarn
