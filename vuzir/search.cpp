@@ -155,9 +155,9 @@ std::uint16_t PickMove() {
         }
     }
     if (best1 == 0) move1 = move2;
-    if (root.CandidateCount == 0 || move1 < BoardWidth + 1 || move1 > LastInteriorSquare ||
-        Board[move1] != CellEmpty) {
-        // No candidate to play (a full board, where nothing is legal anyway).
+    // A decided loss leaves its block in entry 1 with no candidate counted;
+    // only a full board (nothing legal anyway) has no entry 1 at all.
+    if (move1 < BoardWidth + 1 || move1 > LastInteriorSquare || Board[move1] != CellEmpty) {
         for (int s = BoardWidth + 1; s <= LastInteriorSquare; ++s)
             if (Board[s] == CellEmpty) return static_cast<std::uint16_t>(s);
     }
