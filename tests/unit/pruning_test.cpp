@@ -270,6 +270,17 @@ const PruneCase Cases[] = {
      {{4, 3}, {8, 3}, {3, 3}, {3, 4}, {3, 3}},
      false,
      {}},
+    // The shape is there, but column 4 adds a second higher four (4,3) that
+    // shares the open-four point: no defence point then.
+    {"DefencePointOnlyWithExactlyOneHigherFour",
+     {15, {"", ".x", "....x", "", "....o", "....o", "....o", ".....ooo.x"}},
+     false,
+     0,
+     PruneOpen,
+     0,
+     {{4, 7}, {4, 3}, {8, 7}},
+     false,
+     {}},
     // The three's colour comes from the last stone on the MoveStack: with x
     // last, the test looks for x x x and finds nothing.
     {"DefencePointColourFollowsTheLastStone",
