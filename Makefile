@@ -2,8 +2,10 @@
 # this terminal; `make test` builds everything and runs every test.
 BUILD_DIR ?= build/release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Sanitizer reports with a stack, and the first one fails the test.
+SANITIZER_ENV = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: run build test asan tsan bench clean
+.PHONY: run build test asan tsan bench format clean
 
 build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
@@ -18,10 +20,18 @@ test: build
 asan:
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_SANITIZE=address,undefined -DQUARN_BUILD_BENCH=OFF
 	cmake --build build/asan -j $(JOBS)
-	ctest --test-dir build/asan --output-on-failure
+	$(SANITIZER_ENV) ctest --test-dir build/asan --output-on-failure
+
+tsan:
+	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_SANITIZE=thread -DQUARN_BUILD_BENCH=OFF
+	cmake --build build/tsan -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure
 
 bench: build
 	$(BUILD_DIR)/bench/quarn_bench
+
+format:
+	clang-format -i UTypes/*.h UTypes/*.cpp vuzir/*.h vuzir/*.cpp pbrainquarn/*.h pbrainquarn/*.cpp
 
 clean:
 	rm -rf build
