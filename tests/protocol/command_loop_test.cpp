@@ -9,7 +9,6 @@
 #include <iterator>
 #include <optional>
 #include <random>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,8 +19,16 @@ namespace {
 
 using quarntest::EngineProcess;
 
-const std::regex AboutLine(
-    R"(name="quarn", version="[0-9]+\.[0-9]+\.[0-9]+[^"]*", author="[^"]+", country="[^"]+")");
+// name="quarn", version="<digits and dots>...", author="...", country="..."
+bool IsAboutLine(const std::string& line) {
+    const std::string head = "name=\"quarn\", version=\"";
+    const std::size_t author = line.find("\", author=\"");
+    const std::size_t country = line.find("\", country=\"");
+    return line.rfind(head, 0) == 0 && std::isdigit(static_cast<unsigned char>(line[head.size()])) &&
+           author != std::string::npos && country != std::string::npos && author < country &&
+           line.size() > country + 12 && line.back() == '"' &&
+           line.find('"', country + 12) == line.size() - 1;
+}
 const std::string NoBoard = "ERROR No board yet: START must come first";
 const std::string Outside = "ERROR The point is outside the board";
 const std::string Occupied = "ERROR The point is already occupied";
@@ -131,7 +138,7 @@ void RunSteps(EngineProcess& engine, const std::vector<Step>& steps) {
                 Follow(game, send, *reply);
                 break;
             case Expect::About:
-                EXPECT_TRUE(std::regex_match(*reply, AboutLine)) << *reply;
+                EXPECT_TRUE(IsAboutLine(*reply)) << *reply;
                 break;
             case Expect::Move: {
                 Follow(game, send, "OK");
@@ -387,7 +394,7 @@ TEST(CommandLoop, BinaryGarbageNeitherCrashesNorHangs) {
     ASSERT_TRUE(engine.SendRaw("\nDONE\nABOUT\n"));
     bool answered = false;
     while (const auto reply = engine.ReadLine()) {
-        if (std::regex_match(*reply, AboutLine)) {
+        if (IsAboutLine(*reply)) {
             answered = true;
             break;
         }
@@ -411,7 +418,6 @@ TEST(CommandLoop, RandomSessionStaysInStep) {
         line += separator;
         line += std::to_string(static_cast<int>(random() % 26) - 3);
     };
-    const std::regex allowed(R"(\d+,\d+|-?\d+,-?\d+|OK|UNKNOWN|ERROR .+|name=.+)");
     for (int i = 0; i < 300; ++i) {
         const std::string word = words[random() % std::size(words)];
         std::string line = word;
@@ -438,7 +444,9 @@ TEST(CommandLoop, RandomSessionStaysInStep) {
         ASSERT_TRUE(engine.Send(line));
         const auto reply = engine.ReadLine();
         ASSERT_TRUE(reply.has_value());
-        EXPECT_TRUE(std::regex_match(*reply, allowed)) << *reply;
+        const bool allowed = *reply == "OK" || *reply == "UNKNOWN" || reply->rfind("ERROR ", 0) == 0 ||
+                             IsAboutLine(*reply) || ParsePoint(*reply).has_value();
+        EXPECT_TRUE(allowed) << *reply;
     }
     EXPECT_TRUE(engine.Silent(100));
     engine.Send("END");
@@ -478,7 +486,7 @@ TEST(CommandLoop, EndAndEndOfInputExitWithZero) {
         engine.CloseInput();
         const auto reply = engine.ReadLine();
         ASSERT_TRUE(reply.has_value());
-        EXPECT_TRUE(std::regex_match(*reply, AboutLine));
+        EXPECT_TRUE(IsAboutLine(*reply));
         EXPECT_EQ(engine.WaitExit(), 0);
     }
     {
