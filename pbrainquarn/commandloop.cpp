@@ -137,11 +137,14 @@ bool RunBoardBlock(std::FILE* in) {
     char fault[LineLimit + 1] = "";
     int count = 0;
     std::memset(Listed, 0, sizeof Listed);
-    for (int lineNumber = 1;; ++lineNumber) {
+    // Counts only up to the first fault: at most one line per point and one more.
+    int lineNumber = 0;
+    for (;;) {
         std::string_view line;
         if (!ReadLine(in, line)) return false;
         if (line == "DONE") break;
         if (fault[0] != '\0' || !BoardReady) continue;
+        ++lineNumber;
         const std::int64_t x = ReadNumber(CutField(line));
         const std::int64_t y = ReadNumber(CutField(line));
         const std::int64_t code = ReadNumber(line);
