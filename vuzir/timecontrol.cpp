@@ -13,6 +13,7 @@ namespace quarn {
 
 std::atomic<std::int32_t> SearchBudget{0};
 std::uint32_t TimeReserve = FirstSearchReserve;
+std::int32_t IterationLimit = 0;
 
 namespace {
 
@@ -42,9 +43,14 @@ std::uint32_t TurnShare() {
 }
 
 void BeginTimeControl() {
+    if (TimerThread.joinable()) EndTimeControl();  // a search that never finished
     TimeReserve = PatternTablesPending ? FirstSearchReserve : TimeReserveDefault;
     if (MoveCount < 2) {
         SearchBudget.store(1);
+        return;
+    }
+    if (IterationLimit > 0) {
+        SearchBudget.store(IterationLimit);
         return;
     }
     if constexpr (!UseTimer) {

@@ -23,6 +23,10 @@ extern std::atomic<std::int32_t> SearchBudget;
 
 extern std::uint32_t TimeReserve;
 
+// Benchmarks and tests: when above 0, every search with two or more stones
+// gets exactly this many iterations and no timer, whatever the build says.
+extern std::int32_t IterationLimit;
+
 // The turn's share in milliseconds: the smallest of TIMEOUT_TURN, TIME_LEFT / 8
 // and TIMEOUT_MATCH / 15, all read as unsigned (a negative setting never
 // limits). A TIMEOUT_MATCH of 0 means no match limit and is left out.
