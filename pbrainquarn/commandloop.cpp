@@ -60,6 +60,11 @@ bool ReadLine(std::FILE* in, std::string_view& line) {
 
 void Reply(std::string_view text) {
     if (text.size() > static_cast<std::size_t>(LineLimit)) text = text.substr(0, LineLimit);
+    // Echoed input may hold a CR inside the line; a manager would read it as
+    // a line end, so a reply could turn into two.
+    char line[LineLimit];
+    for (std::size_t i = 0; i < text.size(); ++i) line[i] = text[i] == '\r' ? '?' : text[i];
+    text = std::string_view(line, text.size());
     std::fwrite(text.data(), 1, text.size(), Output);
     std::fwrite("\r\n", 1, 2, Output);
     std::fflush(Output);
