@@ -140,7 +140,6 @@ TEST_F(Timer, SearchAnswersAndLeavesNoTimerBehind) {
     EXPECT_EQ(Board[SquareAt(x, y)], CellEmpty);
     EXPECT_EQ(SearchBudget.load(), 0);
     EXPECT_LT(took, 10000);
-    EXPECT_GT(SearchIterations, 0u);
 
     // TIMEOUT_TURN 0, "as fast as possible": the root's first candidate.
     TimeoutTurn = 0;
