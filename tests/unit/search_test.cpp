@@ -170,6 +170,34 @@ TEST_F(BackUp, PropagatesThroughEveryParentAndStopsWhereNothingChanged) {
     EXPECT_EQ(NodePool[r].ProofNumber, 12345u);
 }
 
+// A node with more parents than the queue holds: the back-up gives up, and
+// leaves no node marked as waiting.
+TEST_F(BackUp, FullQueueEndsTheBackUpCleanly) {
+    const std::uint32_t b = Node(0, 0, 1, 1);
+    const std::uint32_t d = Node(2, 1, 1);
+    NodePool[d].ExpandedCount = 1;
+    Link(b, d);
+    // The parent list is written in one pass (appending one by one would walk
+    // it every time).
+    constexpr std::uint32_t parents = UpdateQueueSize + 100;
+    std::uint32_t last = EndOfList;
+    for (std::uint32_t k = 0; k < parents; ++k) {
+        const std::uint32_t p = Node(0, 0, 1, 1);
+        LinkNode[AddChildLink(p)] = b;
+        NodePool[p].ExpandedCount = 1;
+        const std::uint32_t link = ParentLinkCount++;
+        ParentNode[link] = p;
+        ParentNext[link] = EndOfList;
+        if (last == EndOfList)
+            NodePool[b].FirstParent = link;
+        else
+            ParentNext[last] = link;
+        last = link;
+    }
+    ASSERT_FALSE(BackUpFrom(b));
+    for (std::uint32_t n = 0; n < next_; ++n) ASSERT_EQ(NodePool[n].Queued, 0) << n;
+}
+
 // ---------------------------------------------------------------------------
 // Whole searches on real positions, fixed budget.
 
