@@ -61,6 +61,9 @@ public:
 
     bool Started() const { return pid_ > 0; }
 
+    // Process id, for reading /proc/<pid>/status.
+    pid_t Pid() const { return pid_; }
+
     // Writes the bytes as they are; false if the engine no longer reads.
     bool SendRaw(std::string_view bytes) {
         while (!bytes.empty()) {
