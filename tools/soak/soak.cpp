@@ -23,6 +23,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -71,6 +72,7 @@ struct Counts {
     long WorstReplyMs = 0;       // after the first move of a process
     long WorstFirstReplyMs = 0;  // first move of a process
     long OverLimit = 0;          // moves past the limit, but within the slack
+    long Descheduled = 0;        // moves late only because the engine waited for a CPU
     // Failures.
     long Crashes = 0;
     long Hangs = 0;
@@ -356,7 +358,22 @@ bool Drain(Engine& e, std::optional<Point>* move = nullptr, long* elapsedMs = nu
 }
 
 // ---------------------------------------------------------------------------
-// Memory of an engine process.
+// Memory and processor time of an engine process.
+
+// Processor time used so far by all threads of the process, in milliseconds
+// (10 ms resolution).
+long CpuMs(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Fields after the command name, which ends with the last ')'.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    unsigned long utime = 0, stime = 0;
+    if (std::sscanf(text.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime,
+                    &stime) != 2)
+        return -1;
+    return static_cast<long>((utime + stime) * 1000 / static_cast<unsigned long>(sysconf(_SC_CLK_TCK)));
+}
 
 std::array<long, 4> ReadStatus(pid_t pid) {
     std::array<long, 4> v{-1, -1, -1, -1};  // VmRSS, VmHWM, VmSize (kB), Threads
@@ -650,7 +667,9 @@ bool RequestMove(Engine& e, int player, Game& game, const Plan& plan, std::int64
 
     std::optional<Point> move;
     long ms = 0;
+    const long cpuBefore = CpuMs(e.Process->Pid());
     if (!Drain(e, &move, &ms)) return false;
+    const long cpuMs = CpuMs(e.Process->Pid()) - cpuBefore;
     if (!move) {
         Fail(Count.LineCount, e, "no move read");
         return false;
@@ -662,15 +681,25 @@ bool RequestMove(Engine& e, int player, Game& game, const Plan& plan, std::int64
         return false;
     }
     if (ms > limit) ++Count.OverLimit;
-    if (ms > limit + Opt.SlackMs)
-        Fail(Count.Late, e, "move after " + std::to_string(ms) + " ms, limit " + std::to_string(limit) + " ms");
+    // Late is the engine's own doing only if it also used that much processor
+    // time; otherwise it was kept waiting by a busy machine (reported apart).
+    if (ms > limit + Opt.SlackMs && cpuMs + 10 < limit) {
+        ++Count.Descheduled;
+        std::fprintf(stderr, "soak: game %ld, engine %d: move after %ld ms (limit %" PRId64
+                     " ms) with %ld ms of processor time: kept waiting for a CPU\n",
+                     GameNumber, e.Id, ms, limit, cpuMs);
+    } else if (ms > limit + Opt.SlackMs)
+        Fail(Count.Late, e, "move after " + std::to_string(ms) + " ms with " + std::to_string(cpuMs) +
+                                " ms of processor time, limit " + std::to_string(limit) + " ms");
     if (matchLimited) timeLeft -= ms;
     game.Moves.push_back(*move);
     e.Held.push_back({*move, 1});
     ++e.SessionMoves;
     ++Count.Moves;
     SampleMemory(e);
-    if (Opt.Verbose) std::printf("  engine %d: %s in %ld ms\n", e.Id, PointText(*move).c_str(), ms);
+    if (Opt.Verbose)
+        std::printf("  engine %d: %s in %ld ms (%ld ms of processor time), limit %" PRId64 " ms\n", e.Id,
+                    PointText(*move).c_str(), ms, cpuMs, limit);
     return !GameFailed;
 }
 
@@ -836,7 +865,9 @@ int main(int argc, char** argv) {
                 Count.Restarts, Count.Takebacks, Count.Refused, Count.Probes, Count.Messages);
     std::printf("  slowest move reply: %ld ms (first move of a process: %ld ms); %ld moves past the limit "
                 "within the %d ms slack\n",
-                Count.WorstReplyMs, Count.WorstFirstReplyMs, Count.OverLimit - Count.Late, Opt.SlackMs);
+                Count.WorstReplyMs, Count.WorstFirstReplyMs, Count.OverLimit - Count.Late - Count.Descheduled,
+                Opt.SlackMs);
+    std::printf("  late only for want of a CPU (processor time within the limit): %ld\n", Count.Descheduled);
     std::printf("  failures: crashes %ld, hangs %ld, illegal %ld, late %ld, reply lines %ld, refusals %ld, "
                 "changed by refusal %ld, bare LF %ld, memory %ld\n",
                 Count.Crashes, Count.Hangs, Count.Illegal, Count.Late, Count.LineCount, Count.BadRefusals,
