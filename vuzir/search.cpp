@@ -131,6 +131,7 @@ bool RunIteration() {
     // Step 5. Back-up and early stop.
     if (!RunBackUp()) GraphDamaged = true;
     EarlyStopTest();
+    if ((SearchIterations & 63) == 0 && TimerDeadlinePassed()) SearchBudget.store(0);
     return true;
 }
 

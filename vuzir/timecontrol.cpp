@@ -23,6 +23,8 @@ std::thread TimerThread;
 std::mutex TimerMutex;
 std::condition_variable TimerWake;
 bool TimerCancelled = false;
+bool TimerRunning = false;  // main thread only: a timer was started for this search
+std::chrono::steady_clock::time_point TimerDeadline;
 
 void RunTimer(std::uint32_t waitMs) {
     std::unique_lock<std::mutex> lock(TimerMutex);
@@ -69,16 +71,23 @@ void BeginTimeControl() {
         std::lock_guard<std::mutex> lock(TimerMutex);
         TimerCancelled = false;
     }
+    TimerDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(share - TimeReserve);
     try {
         TimerThread = std::thread(RunTimer, share - TimeReserve);
+        TimerRunning = true;
     } catch (...) {
         // No thread to be had: a counted search still ends in bounded time.
         SearchBudget.store(FixedBudget);
     }
 }
 
+bool TimerDeadlinePassed() {
+    return TimerRunning && std::chrono::steady_clock::now() >= TimerDeadline;
+}
+
 void EndTimeControl() {
     SearchBudget.store(0);
+    TimerRunning = false;
     if (TimerThread.joinable()) {
         {
             std::lock_guard<std::mutex> lock(TimerMutex);

@@ -37,6 +37,11 @@ void BeginTimeControl();
 // Stops the search's clock: budget 0, a waiting timer woken and joined.
 void EndTimeControl();
 
+// While the timer runs: true once its wait is over. The search asks this now
+// and then itself, so a timer thread that a busy machine wakes late does not
+// hold up the reply while the search thread is running.
+bool TimerDeadlinePassed();
+
 // One iteration's worth of budget. A count runs down to 0; a stop (0) stays
 // a stop even when the timer writes it between the test and this call.
 inline void SpendBudget() {
