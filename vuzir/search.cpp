@@ -114,7 +114,7 @@ bool RunIteration() {
         n = node.SelectedChild;
     }
 
-    // Step 3. Expand n's next candidate; its parent heads the queue.
+    // Step 3. Expand n's next candidate; n heads the back-up queue.
     SearchNode& node = NodePool[n];
     QueueRead = 0;
     QueueWrite = 0;
