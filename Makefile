@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Sanitizer reports with a stack, and the first one fails the test.
 SANITIZER_ENV = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: run build test asan tsan bench format clean
+.PHONY: run build test asan tsan fuzz soak bench format clean
 
 build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
@@ -26,6 +26,19 @@ tsan:
 	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_SANITIZE=thread -DQUARN_BUILD_BENCH=OFF
 	cmake --build build/tsan -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure
+
+# libFuzzer over the command loop for FUZZ_SECONDS (clang, ASan + UBSan);
+# new inputs stay in build/fuzz/fuzz/corpus.
+FUZZ_SECONDS ?= 60
+fuzz:
+	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_BUILD_FUZZ=ON -DQUARN_BUILD_BENCH=OFF -DQUARN_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build build/fuzz -j $(JOBS) --target quarn_fuzz
+	$(SANITIZER_ENV) ctest --test-dir build/fuzz -R '^fuzz$$' --output-on-failure
+
+# Self-play soak of the release engine: SOAK_GAMES games (see the README).
+SOAK_GAMES ?= 100
+soak: build
+	$(BUILD_DIR)/tools/soak/quarn_soak --games $(SOAK_GAMES) --engine $(BUILD_DIR)/pbrain-quarn
 
 bench: build
 	$(BUILD_DIR)/bench/quarn_bench
