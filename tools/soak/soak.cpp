@@ -446,8 +446,11 @@ struct Plan {
 
 Plan MakePlan(int size) {
     Plan p;
+    // Mostly the usual limit, sometimes twice it, sometimes "as fast as
+    // possible" (0). Shorter limits than the usual one would only measure
+    // the engine's fixed cost per move, which does not shrink with them.
     const int roll = Below(20);
-    p.TurnMs = roll < 2 ? 0 : roll < 6 ? Opt.TurnMs / 2 : roll < 17 ? Opt.TurnMs : 2 * Opt.TurnMs;
+    p.TurnMs = roll < 3 ? 0 : roll < 15 ? Opt.TurnMs : 2 * Opt.TurnMs;
     const int match = Below(4);
     // A match clock of 150 turns: ample for the longest game at the engine's
     // share of one eighth of the time left.
