@@ -53,7 +53,7 @@ struct Options {
     int SlackMs = 100;            // a reply later than the limit by more than this is late
     int FirstMoveMs = 1000;       // limit of a process's first search (it builds the tables)
     int HangMs = 20000;           // no reply for this long past the limit: a hang
-    std::int64_t RssGrowthKb = 2048;  // allowed growth of VmRSS in the second half
+    std::int64_t RssMarginKb = 16384;  // VmRSS allowed above the address space of move 1
     bool Verbose = false;
 };
 
@@ -410,22 +410,27 @@ void ReportMemory(Engine& e) {
     for (const auto& m : e.Memory)
         if (m[0] == 1 || m[0] % 100 == 0)
             std::printf("  %6ld %10ld %10ld %10ld %7ld\n", m[0], m[1], m[2], m[3], m[4]);
-    // Flat: after the first half no growth beyond RssGrowthKb, and no growth
-    // of the address space at all once the first games are past.
-    long rssMid = -1, rssEnd = -1, sizeEarly = -1, sizeEnd = -1;
+    // Every pool is static: the address space at move 1 (program, libraries
+    // and zero-filled data, mostly untouched yet) bounds what may ever be
+    // resident. A leak grows the address space itself; the timer's stack and
+    // allocator arena appear with the first timed search, before move 100.
+    // Pages of the pools touched for the first time late in the session are
+    // no growth and are only reported.
+    long sizeFirst = -1, rssMid = -1, rssEnd = -1, rssPeak = 0, sizeEarly = -1, sizeEnd = -1;
     for (const auto& m : e.Memory) {
+        if (m[0] == 1) sizeFirst = m[3];
         if (m[0] == Opt.RssMoves / 2) rssMid = m[1];
         if (m[0] == 100) sizeEarly = m[3];
+        rssPeak = std::max(rssPeak, m[2]);
         rssEnd = m[1];
         sizeEnd = m[3];
     }
-    if (rssMid >= 0) {
-        std::printf("  VmRSS growth over the second half: %ld kB\n", rssEnd - rssMid);
-        if (rssEnd - rssMid > Opt.RssGrowthKb)
-            Fail(Count.Memory, e, "VmRSS grew by " + std::to_string(rssEnd - rssMid) + " kB in the second half", false);
-    }
+    if (rssMid >= 0) std::printf("  VmRSS change over the second half: %ld kB\n", rssEnd - rssMid);
+    if (sizeFirst >= 0 && rssPeak > sizeFirst + Opt.RssMarginKb)
+        Fail(Count.Memory, e, "VmHWM " + std::to_string(rssPeak) + " kB beyond the " + std::to_string(sizeFirst) +
+                                  " kB mapped at move 1", false);
     if (sizeEarly >= 0 && sizeEnd > sizeEarly)
-        Fail(Count.Memory, e, "VmSize grew by " + std::to_string(sizeEnd - sizeEarly) + " kB", false);
+        Fail(Count.Memory, e, "VmSize grew by " + std::to_string(sizeEnd - sizeEarly) + " kB after move 100", false);
 }
 
 // ---------------------------------------------------------------------------
@@ -795,7 +800,7 @@ bool EndSession(Engine& e) {
 void Usage() {
     std::fprintf(stderr,
                  "usage: quarn_soak [--games N] [--turn-ms MS] [--seed S] [--engine PATH [--engine PATH]]\n"
-                 "                  [--sizes A-B] [--rss-moves N] [--rss-growth-kb KB] [--slack-ms MS]\n"
+                 "                  [--sizes A-B] [--rss-moves N] [--rss-margin-kb KB] [--slack-ms MS]\n"
                  "                  [--first-move-ms MS] [--hang-ms MS] [--verbose]\n");
     std::exit(2);
 }
@@ -812,7 +817,7 @@ void ParseOptions(int argc, char** argv) {
         else if (a == "--seed") Opt.Seed = std::stoull(value());
         else if (a == "--engine") Opt.Engines.push_back(value());
         else if (a == "--rss-moves") Opt.RssMoves = std::stoi(value());
-        else if (a == "--rss-growth-kb") Opt.RssGrowthKb = std::stol(value());
+        else if (a == "--rss-margin-kb") Opt.RssMarginKb = std::stol(value());
         else if (a == "--slack-ms") Opt.SlackMs = std::stoi(value());
         else if (a == "--first-move-ms") Opt.FirstMoveMs = std::stoi(value());
         else if (a == "--hang-ms") Opt.HangMs = std::stoi(value());
