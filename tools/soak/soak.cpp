@@ -18,6 +18,7 @@
 #include <array>
 #include <chrono>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -183,6 +184,10 @@ std::mt19937_64 Random;
 long GameNumber = 0;
 bool GameFailed = false;
 bool Probing = false;  // reply faults during a probe mean the position changed
+// SIGTERM: finish the game in play, then report as usual. (SIGINT from a
+// terminal reaches the engines too, which would count as crashes.)
+volatile std::sig_atomic_t StopRequested = 0;
+extern "C" void RequestStop(int) { StopRequested = 1; }
 
 int Below(int n) { return static_cast<int>(Random() % static_cast<std::uint64_t>(n)); }
 bool Chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(Random) < p; }
@@ -845,15 +850,19 @@ int main(int argc, char** argv) {
         StartProcess(Engines[static_cast<std::size_t>(i)]);
         Send(Engines[static_cast<std::size_t>(i)], "ABOUT", Want::About);
     }
+    std::signal(SIGTERM, RequestStop);
     const auto start = Clock::now();
     const int sizes = Opt.LastSize - Opt.FirstSize + 1;
-    while (Count.Games < Opt.Games || (Opt.RssMoves > 0 && !MemoryReported)) {
+    while ((Count.Games < Opt.Games || (Opt.RssMoves > 0 && !MemoryReported)) && !StopRequested) {
         ++GameNumber;
         GameFailed = false;
         const int size = Opt.FirstSize + static_cast<int>(Count.Games % sizes);
         const bool ok = PlayGame(size, static_cast<int>(GameNumber % 2));
         if (ok && !GameFailed) {
             ++Count.Games;
+            if (Count.Games % 50 == 0)
+                std::fprintf(stderr, "soak: %ld games, %ld moves, %ld failures\n", Count.Games, Count.Moves,
+                             Count.Failures());
             continue;
         }
         ++Count.Aborted;
