@@ -660,7 +660,7 @@ bool RequestMove(Engine& e, int player, Game& game, const Plan& plan, std::int64
     if (e.SessionMoves == 0) limit = std::max<std::int64_t>(limit, Opt.FirstMoveMs);
     const int limitMs = static_cast<int>(limit);
 
-    std::string described;
+    const long cpuBefore = CpuMs(e.Process->Pid());
     if (k == 0 && e.Held.empty() && !plan.EmptyBoardBegin) {
         Send(e, "BEGIN", want, {}, limitMs);
     } else if (prefix && !plan.WholeBoard[e.Id] && e.Held.size() + 1 == k) {
@@ -680,7 +680,6 @@ bool RequestMove(Engine& e, int player, Game& game, const Plan& plan, std::int64
 
     std::optional<Point> move;
     long ms = 0;
-    const long cpuBefore = CpuMs(e.Process->Pid());
     if (!Drain(e, &move, &ms)) return false;
     const long cpuMs = CpuMs(e.Process->Pid()) - cpuBefore;
     if (!move) {
