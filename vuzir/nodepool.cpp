@@ -29,6 +29,13 @@ std::uint16_t SearchPly = 0;
 std::uint16_t SearchMark = 0;
 std::uint32_t NodeCount = 0;
 std::uint32_t LinksInUse = 0;
+std::uint16_t StampedPly = 0;
+
+namespace {
+// Set when node stamps were reset without links and index: the next new
+// graph must be wiped whatever its ply.
+bool WipePending = true;
+}  // namespace
 
 static_assert((NodePoolSize & (NodePoolSize - 1)) == 0, "node ring is masked");
 static_assert((ChildLinkPoolSize & (ChildLinkPoolSize - 1)) == 0, "link ring is masked");
@@ -39,6 +46,7 @@ static_assert((MaxSquares * 128 + MaxIndexStep) <= 0xFFFF, "EntryMark overflows"
 void ReleaseAllNodes() {
     for (auto& node : NodePool) node.Stamp = 0;
     std::memset(UpdateQueue, 0, sizeof UpdateQueue);
+    WipePending = true;
 }
 
 void ClearGraph() {
@@ -48,6 +56,20 @@ void ClearGraph() {
     std::memset(EntryNode, 0, sizeof EntryNode);
     std::memset(EntryMark, 0, sizeof EntryMark);
     NodeCursor = 0;
+    StampedPly = 0;
+    WipePending = false;
+}
+
+void StartGraph() {
+    // Stamps are at most StampedPly and marks below (StampedPly + 1) * 128,
+    // so for a later ply every record already counts as free.
+    if (WipePending || SearchPly <= StampedPly) {
+        ClearGraph();
+    } else {
+        LinkCursor = ChildLinkPoolSize - 1;
+        NodeCursor = 0;
+    }
+    StampedPly = SearchPly;
 }
 
 std::uint32_t AllocateNode() {
@@ -155,6 +177,7 @@ bool FindOrAddPosition(std::uint32_t parent, std::uint32_t link) {
 
 void EnterKeptNode(std::uint32_t node) {
     const std::uint16_t mark = SearchMark;
+    if (SearchPly > StampedPly) StampedPly = SearchPly;  // the kept graph is restamped
     std::uint32_t e = NodePool[node].HashIndex;
     while (EntryMark[e] > mark) e += EntryMark[e] & MaxIndexStep;
     const std::uint32_t s = FreeEntryAfter(e, 0);

@@ -55,6 +55,17 @@ void ReleaseAllNodes();
 // 1 (the caller makes node 0 the root) and the next link 0.
 void ClearGraph();
 
+// Highest SearchPly that a stamp or mark in the pools may carry since the
+// last wipe. Only the engine's own writers (ClearGraph, StartGraph,
+// EnterKeptNode) keep it; ReleaseAllNodes forces the next wipe.
+extern std::uint16_t StampedPly;
+
+// ClearGraph for a new search graph, without the wipe of about 30 MB when it
+// cannot matter: if every stamp and mark is older than SearchPly, all records
+// are already free and only the cursors need resetting. Same graph, same
+// allocation order; saves some 20 ms per new graph.
+void StartGraph();
+
 // Next node of the ring not kept by this search. Its Stamp is left alone.
 std::uint32_t AllocateNode();
 

@@ -62,7 +62,7 @@ void EarlyStopTest() {
 }
 
 void StartNewGraph() {
-    ClearGraph();
+    StartGraph();
     NodeCount = 0;
     ParentLinkCount = 0;
     LinksInUse = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "test_support.h"
 #include "vuzir/board.h"
 #include "vuzir/hash.h"
@@ -237,3 +239,57 @@ TEST(ProofNumberSum, MagnitudesSaturateAndMarksAccumulate) {
 }
 
 }  // namespace
+
+// A new graph at a later ply reuses the pools without wiping them: records of
+// the earlier search are free all the same. At the same or an earlier ply (a
+// take-back) they would still count as in use, so the pools are wiped.
+TEST(StartGraph, WipesOnlyWhenOldRecordsCouldStillCountAsInUse) {
+    test::NewBoard(15);
+    auto searchAt = [](std::uint16_t ply) {
+        SearchPly = ply;
+        SearchMark = static_cast<std::uint16_t>(ply * 128);
+        ParentLinkCount = 0;
+        LinksInUse = 0;
+        StartGraph();
+        SearchNode& root = NodePool[0];
+        root.Side = CellOwn;
+        root.FirstParent = EndOfList;
+        root.FirstChild = EndOfList;
+        root.ExpandedCount = 0;
+    };
+    auto lookup = [](std::uint32_t h, std::uint64_t c) {
+        IndexHash = h;
+        CheckHash = c;
+        const std::uint32_t link = AddChildLink(0);
+        const bool isNew = FindOrAddPosition(0, link);
+        return std::make_pair(isNew, LinkNode[link]);
+    };
+
+    searchAt(6);
+    EXPECT_EQ(lookup(500, 2).second, 1u);
+    NodePool[1].Stamp = 6;  // as if kept by the search at ply 6
+    LinkStamp[0] = 6;
+
+    // Later ply: no wipe, yet the same allocation order and a fresh index.
+    searchAt(8);
+    EXPECT_EQ(NodePool[1].Stamp, 6);
+    EXPECT_EQ(AllocateNode(), 1u);
+    EXPECT_EQ(AddChildLink(0), 0u);
+    const auto [isNew, node] = lookup(500, 2);
+    EXPECT_TRUE(isNew);
+    EXPECT_EQ(EntryMark[500], 8 * 128);
+    EXPECT_EQ(EntryNode[500], node);
+
+    // Back to an earlier ply (after a take-back): everything is wiped.
+    searchAt(7);
+    EXPECT_EQ(NodePool[1].Stamp, 0);
+    EXPECT_EQ(LinkStamp[0], 0);
+    EXPECT_EQ(EntryMark[500], 0);
+
+    // A new game forces the wipe whatever the ply.
+    searchAt(9);
+    EntryMark[700] = 9 * 128;
+    test::NewBoard(15);
+    searchAt(12);
+    EXPECT_EQ(EntryMark[700], 0);
+}
