@@ -25,34 +25,11 @@ bool Interior(int s) {
     return row >= 1 && row <= w - 2 && column >= 1 && column <= w - 2;
 }
 
-// Score of square s for a colour read straight from the Board: the table
-// value of its 11-cell window in each direction, cells past the border cell
-// taken as empty.
-std::uint16_t DirectScore(int s, int colour) {
-    std::uint16_t sum = 0;
-    for (int d = 0; d < 4; ++d) {
-        const int step = DirectionStep[d];
-        std::uint32_t cells[11] = {};
-        cells[5] = Board[s];
-        for (int side = -1; side <= 1; side += 2) {
-            for (int j = 1; j <= 5; ++j) {
-                const std::uint32_t cell = Board[s + side * j * step];
-                cells[5 + side * j] = cell;
-                if (cell == CellBorder) break;
-            }
-        }
-        std::uint32_t code = 0;
-        for (std::uint32_t cell : cells) code = code * 4 + cell;
-        sum = static_cast<std::uint16_t>(sum + PatternTable[colour - 1][code]);
-    }
-    return sum;
-}
-
 ::testing::AssertionResult ScoresMatchBoard() {
     const int w = BoardWidth;
     for (int s = 0; s < w * w; ++s) {
-        const std::uint16_t own = Interior(s) ? DirectScore(s, 1) : 0;
-        const std::uint16_t opp = Interior(s) ? DirectScore(s, 2) : 0;
+        const std::uint16_t own = Interior(s) ? DirectLineScore(static_cast<std::uint16_t>(s), CellOwn) : 0;
+        const std::uint16_t opp = Interior(s) ? DirectLineScore(static_cast<std::uint16_t>(s), CellOpp) : 0;
         if (OwnScore[s] != own || OppScore[s] != opp)
             return ::testing::AssertionFailure()
                    << "w " << w << " square " << s << ": own " << OwnScore[s] << " expected " << own
