@@ -292,6 +292,15 @@ int RunCommandLoop(std::FILE* in, std::FILE* out) {
             args = line.substr(blank + 1);
         }
 
+        // Commands that act on the position need a board; BOARD reads its
+        // block first and refuses after DONE.
+        const bool needsBoard = word == "TURN" || word == "BEGIN" || word == "PLAY" ||
+                                word == "TAKEBACK" || word == "RESTART";
+        if (needsBoard && !BoardReady) {
+            Reply(NoBoard);
+            continue;
+        }
+
         // Step 2. Whole-word match, in the protocol's order.
         if (word == "BOARD") {
             if (!RunBoardBlock(in)) break;
@@ -308,41 +317,28 @@ int RunCommandLoop(std::FILE* in, std::FILE* out) {
             }
         } else if (word == "TURN") {
             std::uint16_t s = 0;
-            if (!BoardReady) {
-                Reply(NoBoard);
-            } else if (ReadFreePoint(args, s)) {
+            if (ReadFreePoint(args, s)) {
                 PlaceOn(s, CellOpp);
                 AnswerMove();
             }
         } else if (word == "BEGIN") {
-            if (!BoardReady)
-                Reply(NoBoard);
-            else
-                AnswerMove();
+            AnswerMove();
         } else if (word == "PLAY") {
             std::uint16_t s = 0;
-            if (!BoardReady) {
-                Reply(NoBoard);
-            } else if (ReadFreePoint(args, s)) {
+            if (ReadFreePoint(args, s)) {
                 PlaceOn(s, CellOwn);
                 Reply(args);
             }
         } else if (word == "TAKEBACK") {
-            if (!BoardReady) {
-                Reply(NoBoard);
-            } else if (MoveCount == 0) {
+            if (MoveCount == 0) {
                 Reply("ERROR There is no stone to take back");
             } else {
                 TakeBackStone();
                 Reply("OK");
             }
         } else if (word == "RESTART") {
-            if (!BoardReady) {
-                Reply(NoBoard);
-            } else {
-                ResetGame();
-                Reply("OK");
-            }
+            ResetGame();
+            Reply("OK");
         } else if (word == "END") {
             Reply("MESSAGE See you in hell!");
             break;
