@@ -1,7 +1,16 @@
 // pbrain-quarn: a brain for gomoku managers, speaking the protocol on
-// standard input and output.
+// standard input and output. With an argument it runs one of its other modes.
 #include <cstdio>
+#include <string_view>
 
+#include "pbrainquarn/bench.h"
 #include "pbrainquarn/commandloop.h"
 
-int main() { return quarn::RunCommandLoop(stdin, stdout); }
+int main(int argc, char** argv) {
+    // Managers start the brain with no argument.
+    if (argc < 2) return quarn::RunCommandLoop(stdin, stdout);
+    const std::string_view mode = argv[1];
+    if (mode == "bench") return quarn::RunBench(argc - 2, argv + 2, stdout);
+    std::fprintf(stderr, "%s: unknown argument '%s'\n", argv[0], argv[1]);
+    return 2;
+}
