@@ -104,6 +104,18 @@ public:
         }
     }
 
+    // Everything the engine writes from here to the end of its output, as raw
+    // bytes; complete is false when the output was still open at the timeout.
+    std::string ReadRest(bool& complete, int timeoutMs = DefaultTimeoutMs) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Fill(deadline)) {
+        }
+        complete = output_ >= 0 && Clock::now() < deadline;
+        std::string rest;
+        rest.swap(pending_);
+        return rest;
+    }
+
     // True when the engine writes nothing (not even a partial line) for ms.
     bool Silent(int ms) {
         if (!pending_.empty()) return false;
