@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Sanitizer reports with a stack, and the first one fails the test.
 SANITIZER_ENV = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: run build test asan tsan fuzz soak bench format clean
+.PHONY: run build test asan tsan fuzz soak bench format format-check clean
 
 build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
@@ -43,8 +43,16 @@ soak: build
 bench: build
 	$(BUILD_DIR)/bench/quarn_bench
 
+# Every C++ source of the project, wherever it lives (build trees aside).
+FORMAT_FILES = $(shell find . \( -path './build*' -o -path './.git' \) -prune -o \
+                 \( -name '*.cpp' -o -name '*.h' \) -print)
+
 format:
-	clang-format -i UTypes/*.h UTypes/*.cpp vuzir/*.h vuzir/*.cpp pbrainquarn/*.h pbrainquarn/*.cpp
+	clang-format -i $(FORMAT_FILES)
+
+# Fails on any file that clang-format would change.
+format-check:
+	clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf build

@@ -16,7 +16,7 @@ enum : std::uint8_t {
 
 constexpr int MinBoardSize = 5;
 constexpr int MaxBoardSize = 20;
-constexpr int MaxBoardWidth = MaxBoardSize + 2;              // w = n + 2
+constexpr int MaxBoardWidth = MaxBoardSize + 2;            // w = n + 2
 constexpr int MaxSquares = MaxBoardWidth * MaxBoardWidth;  // 484, indices 0..483
 
 // The Board array reaches 92 cells before square 0 and up to index 575, so a
@@ -36,19 +36,24 @@ constexpr int LastKeyedSquare = 460;
 
 // Line tables: rows and columns 1..w-2, diagonals of both directions 6..2w-8.
 // LineDirty is indexed by x'+y' and (w-1)+y'-x', up to 2w-4 = 40.
-enum LineFamily : int { FamilyRows = 0, FamilyColumns = 1, FamilyAntiDiagonals = 2, FamilyDiagonals = 3 };
+enum LineFamily : int {
+    FamilyRows = 0,
+    FamilyColumns = 1,
+    FamilyAntiDiagonals = 2,
+    FamilyDiagonals = 3
+};
 constexpr int LineSlots = 2 * MaxBoardWidth - 3;  // 41: indices 0..40
 
 // Line values (one line through a square) that the pruning rules test. The
 // low two bits of a value carry an adjacency count of 0..2.
-constexpr std::uint16_t LineTwo = 0x10;             // open two or closed three
-constexpr std::uint16_t LineOpenThree = 0x90;       // 144
-constexpr std::uint16_t LineSolidThree = 0xA0;      // 160: three in a row with room
-constexpr std::uint16_t LineFour = 0x490;           // 1168: one way to five
-constexpr std::uint16_t LineHighFour = 0xC90;       // 3216
-constexpr std::uint16_t LineOpenFour = 0x1490;      // 5264
-constexpr std::uint16_t LineSplitOpenFour = 0x1498; // 5272: x x x x . x with room
-constexpr std::uint16_t LineFive = 0x5490;          // 21648
+constexpr std::uint16_t LineTwo = 0x10;              // open two or closed three
+constexpr std::uint16_t LineOpenThree = 0x90;        // 144
+constexpr std::uint16_t LineSolidThree = 0xA0;       // 160: three in a row with room
+constexpr std::uint16_t LineFour = 0x490;            // 1168: one way to five
+constexpr std::uint16_t LineHighFour = 0xC90;        // 3216
+constexpr std::uint16_t LineOpenFour = 0x1490;       // 5264
+constexpr std::uint16_t LineSplitOpenFour = 0x1498;  // 5272: x x x x . x with room
+constexpr std::uint16_t LineFive = 0x5490;           // 21648
 
 // Candidate lists: the ranking keeps at most 28; pruning may append one more.
 constexpr std::uint16_t CandidateLimit = 28;
@@ -56,11 +61,11 @@ constexpr int CandidateRoom = 50;
 
 // Search pools.
 constexpr std::uint32_t NodePoolSize = 1u << 20;
-constexpr std::uint32_t NoNode = NodePoolSize;   // any value >= 2^20 means "no node"
-constexpr std::uint32_t NodeLimit = 0xFFFFF;     // a search stops once it holds this many
+constexpr std::uint32_t NoNode = NodePoolSize;  // any value >= 2^20 means "no node"
+constexpr std::uint32_t NodeLimit = 0xFFFFF;    // a search stops once it holds this many
 constexpr std::uint32_t ChildLinkPoolSize = 1u << 21;
 constexpr std::uint32_t ParentLinkPoolSize = 1310719;
-constexpr std::uint32_t IndexSize = 1u << 22;    // one entry per IndexHash value
+constexpr std::uint32_t IndexSize = 1u << 22;  // one entry per IndexHash value
 constexpr std::uint32_t UpdateQueueSize = 65536;
 constexpr std::uint32_t EndOfList = 0xFFFFFFFFu;
 
@@ -82,18 +87,18 @@ struct SearchNode {
     std::uint16_t Selected;        // 1-based entry the walk follows; 0 = none
     std::uint32_t ProofNumber;
     std::uint32_t DisproofNumber;
-    std::uint32_t SelectedChild;   // node of entry Selected while Selected <= ExpandedCount
-    std::uint32_t VisitCursor;     // child link, used only by the marking walk
-    std::uint8_t ExpandedCount;    // children created, in Candidates order
-    std::uint64_t PositionCheck;   // CheckHash of the position
+    std::uint32_t SelectedChild;  // node of entry Selected while Selected <= ExpandedCount
+    std::uint32_t VisitCursor;    // child link, used only by the marking walk
+    std::uint8_t ExpandedCount;   // children created, in Candidates order
+    std::uint64_t PositionCheck;  // CheckHash of the position
     // Entry k of the candidate list (1-based, as Selected counts) is
     // Candidates[k - 1]; entries 1..CandidateCount are valid.
     std::uint16_t Candidates[CandidateRoom];
-    std::uint32_t FirstChild;      // child link, EndOfList when none
-    std::uint32_t LastChild;       // meaningful only when FirstChild != EndOfList
-    std::uint32_t FirstParent;     // parent link, EndOfList for the root
-    std::uint32_t HashIndex;       // IndexHash: home entry of the node's index chain
-    std::uint8_t Queued;           // 1 while waiting in the UpdateQueue
+    std::uint32_t FirstChild;   // child link, EndOfList when none
+    std::uint32_t LastChild;    // meaningful only when FirstChild != EndOfList
+    std::uint32_t FirstParent;  // parent link, EndOfList for the root
+    std::uint32_t HashIndex;    // IndexHash: home entry of the node's index chain
+    std::uint8_t Queued;        // 1 while waiting in the UpdateQueue
 };
 static_assert(sizeof(SearchNode) <= 160, "SearchNode grew: the pool is 2^20 of them");
 

@@ -26,24 +26,39 @@ void SetPosition(int n, std::initializer_list<Stone> stones) {
     if (PatternTablesPending) BuildPatternTables();
     SetupBoard(static_cast<std::uint16_t>(n + 2));
     for (const Stone& s : stones)
-        PlaceStone(static_cast<std::uint16_t>(s.x + 1), static_cast<std::uint16_t>(s.y + 1), s.code);
+        PlaceStone(static_cast<std::uint16_t>(s.x + 1), static_cast<std::uint16_t>(s.y + 1),
+                   s.code);
 }
 
 // Positions from self-play: an opening and an early middle game on 15x15,
 // an early middle game on 20x20.
 void Position(int which) {
     switch (which) {
-    case 0:
-        SetPosition(15, {{7, 7, 2}, {8, 8, 1}, {7, 8, 2}, {6, 6, 1}});
-        break;
-    case 1:
-        SetPosition(15, {{7, 7, 1}, {6, 6, 2}, {7, 6, 1}, {7, 5, 2}, {5, 7, 1}, {6, 7, 2},
-                         {6, 5, 1}, {5, 4, 2}, {5, 6, 1}, {5, 9, 2}});
-        break;
-    default:
-        SetPosition(20, {{10, 9, 1}, {9, 8, 2}, {10, 8, 1}, {10, 7, 2}, {8, 9, 1}, {9, 9, 2},
-                         {9, 7, 1}, {8, 6, 2}});
-        break;
+        case 0:
+            SetPosition(15, {{7, 7, 2}, {8, 8, 1}, {7, 8, 2}, {6, 6, 1}});
+            break;
+        case 1:
+            SetPosition(15, {{7, 7, 1},
+                             {6, 6, 2},
+                             {7, 6, 1},
+                             {7, 5, 2},
+                             {5, 7, 1},
+                             {6, 7, 2},
+                             {6, 5, 1},
+                             {5, 4, 2},
+                             {5, 6, 1},
+                             {5, 9, 2}});
+            break;
+        default:
+            SetPosition(20, {{10, 9, 1},
+                             {9, 8, 2},
+                             {10, 8, 1},
+                             {10, 7, 2},
+                             {8, 9, 1},
+                             {9, 9, 2},
+                             {9, 7, 1},
+                             {8, 6, 2}});
+            break;
     }
 }
 
@@ -66,7 +81,8 @@ void BM_Search(benchmark::State& state) {
     IterationLimit = 0;
     state.counters["nodes/search"] =
         benchmark::Counter(static_cast<double>(nodes) / static_cast<double>(state.iterations()));
-    state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+    state.counters["nodes/s"] =
+        benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
     state.counters["iterations/s"] =
         benchmark::Counter(static_cast<double>(iterations), benchmark::Counter::kIsRate);
 }

@@ -80,7 +80,8 @@ inline const char* CheckPosition() {
         const int s = MoveStack[i];
         const int row = s / w;
         const int column = s % w;
-        if (row < 1 || row > w - 2 || column < 1 || column > w - 2) return "stack square off the board";
+        if (row < 1 || row > w - 2 || column < 1 || column > w - 2)
+            return "stack square off the board";
         if (listed[s]) return "stack square listed twice";
         listed[s] = 1;
         const std::uint8_t code = Board[s];
@@ -120,7 +121,8 @@ inline const char* RunSession(const std::uint8_t* data, std::size_t size, char* 
     std::fclose(in);
     std::fclose(out);
     if (status != 0) return "exit status other than 0";
-    if (written < 0 || static_cast<std::size_t>(written) >= replySize - 1) return "reply text overflow";
+    if (written < 0 || static_cast<std::size_t>(written) >= replySize - 1)
+        return "reply text overflow";
     if (const char* fault = CheckReplies(reply, static_cast<std::size_t>(written))) return fault;
     return CheckPosition();
 }

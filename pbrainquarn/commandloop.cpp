@@ -28,9 +28,8 @@ std::uint16_t BlockSquare[MaxSquares];
 std::uint8_t BlockCode[MaxSquares];
 std::uint8_t Listed[MaxSquares];
 
-constexpr std::string_view AboutText =
-    "name=\"quarn\", version=\"" QUARN_VERSION
-    "\", author=\"Quarn developers\", country=\"unknown\"";
+constexpr std::string_view AboutText = "name=\"quarn\", version=\"" QUARN_VERSION
+                                       "\", author=\"Quarn developers\", country=\"unknown\"";
 
 // Far beyond any board size or 32-bit value; keeps the accumulator from
 // overflowing on endless digit runs.
@@ -199,7 +198,7 @@ void RunInfo(std::string_view args) {
     if (blank == std::string_view::npos) return;
     const std::string_view key = args.substr(0, blank);
     const std::string_view value = args.substr(blank + 1);
-    std::int32_t* setting = key == "TIMEOUT_MATCH" ? &TimeoutMatch
+    std::int32_t* setting = key == "TIMEOUT_MATCH"  ? &TimeoutMatch
                             : key == "TIMEOUT_TURN" ? &TimeoutTurn
                             : key == "TIME_LEFT"    ? &TimeLeft
                             : key == "MAX_MEMORY"   ? &MaxMemory
@@ -240,7 +239,8 @@ ParsedNumber ParseNumber(std::string_view field) {
         if (c == '$' || c == 'x' || c == 'X') {
             n.Hexadecimal = true;
             ++i;
-        } else if (c == '0' && i + 1 < field.size() && (field[i + 1] == 'x' || field[i + 1] == 'X')) {
+        } else if (c == '0' && i + 1 < field.size() &&
+                   (field[i + 1] == 'x' || field[i + 1] == 'X')) {
             n.Hexadecimal = true;
             i += 2;
         } else if (c == '-' || c == '+') {

@@ -45,8 +45,7 @@ void TakeBackTrialStones() {
 // being disproved: stop and play it.
 void EarlyStopTest() {
     const SearchNode& root = NodePool[RootNode];
-    if (!(root.CandidateCount < 2 || ((NodeCount & 0x1FF) == 0 && root.ExpandedCount > 1)))
-        return;
+    if (!(root.CandidateCount < 2 || ((NodeCount & 0x1FF) == 0 && root.ExpandedCount > 1))) return;
     std::uint32_t open = 0, lastOpen = 0, refuted = 0;
     for (std::uint32_t link = root.FirstChild; link != EndOfList; link = LinkNext[link]) {
         const SearchNode& child = NodePool[LinkNode[link]];
@@ -190,9 +189,9 @@ void EvaluateNewNode(std::uint32_t x) {
     const bool own = node.Side == CellOwn;
     std::uint16_t threats = node.CandidateCount;
     std::int16_t result = 0;
-    node.CandidateCount = PruneCandidates(threats, node.Candidates, own ? OwnScore : OppScore,
-                                          own ? OppScore : OwnScore, result,
-                                          LastMoveThreat[node.Side]);
+    node.CandidateCount =
+        PruneCandidates(threats, node.Candidates, own ? OwnScore : OppScore,
+                        own ? OppScore : OwnScore, result, LastMoveThreat[node.Side]);
     node.ThreatCount = threats & 0xFF;
     if (result == 0) {
         node.ProofNumber = node.ThreatCount > 0 ? 1 : QuietOne;

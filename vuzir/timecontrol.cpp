@@ -28,8 +28,8 @@ std::chrono::steady_clock::time_point TimerDeadline;
 
 void RunTimer(std::uint32_t waitMs) {
     std::unique_lock<std::mutex> lock(TimerMutex);
-    const bool cancelled = TimerWake.wait_for(lock, std::chrono::milliseconds(waitMs),
-                                              [] { return TimerCancelled; });
+    const bool cancelled =
+        TimerWake.wait_for(lock, std::chrono::milliseconds(waitMs), [] { return TimerCancelled; });
     if (!cancelled) SearchBudget.store(0);
 }
 
@@ -71,7 +71,8 @@ void BeginTimeControl() {
         std::lock_guard<std::mutex> lock(TimerMutex);
         TimerCancelled = false;
     }
-    TimerDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(share - TimeReserve);
+    TimerDeadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(share - TimeReserve);
     try {
         TimerThread = std::thread(RunTimer, share - TimeReserve);
         TimerRunning = true;

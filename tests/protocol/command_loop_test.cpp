@@ -24,7 +24,8 @@ bool IsAboutLine(const std::string& line) {
     const std::string head = "name=\"quarn\", version=\"";
     const std::size_t author = line.find("\", author=\"");
     const std::size_t country = line.find("\", country=\"");
-    return line.rfind(head, 0) == 0 && std::isdigit(static_cast<unsigned char>(line[head.size()])) &&
+    return line.rfind(head, 0) == 0 &&
+           std::isdigit(static_cast<unsigned char>(line[head.size()])) &&
            author != std::string::npos && country != std::string::npos && author < country &&
            line.size() > country + 12 && line.back() == '"' &&
            line.find('"', country + 12) == line.size() - 1;
@@ -50,7 +51,9 @@ struct Step {
     std::string Reply = {};
 };
 
-Step Says(std::string send, std::string reply) { return {std::move(send), Expect::Reply, std::move(reply)}; }
+Step Says(std::string send, std::string reply) {
+    return {std::move(send), Expect::Reply, std::move(reply)};
+}
 Step Silent(std::string send) { return {std::move(send), Expect::Nothing}; }
 Step Moves(std::string send) { return {std::move(send), Expect::Move}; }
 
@@ -111,13 +114,15 @@ void Follow(Game& game, const std::string& send, const std::string& reply) {
             int x = 0;
             int y = 0;
             int c = 0;
-            if (std::sscanf(row.c_str(), "%d,%d,%d", &x, &y, &c) == 3) game.Stones.emplace_back(x, y);
+            if (std::sscanf(row.c_str(), "%d,%d,%d", &x, &y, &c) == 3)
+                game.Stones.emplace_back(x, y);
         }
     }
 }
 
 std::string Substitute(std::string text, const std::string& move) {
-    for (std::size_t at; (at = text.find("{move}")) != std::string::npos;) text.replace(at, 6, move);
+    for (std::size_t at; (at = text.find("{move}")) != std::string::npos;)
+        text.replace(at, 6, move);
     return text;
 }
 
@@ -344,7 +349,8 @@ TEST(CommandLoop, FaultyBoardBlockChangesNothing) {
         {"BOARD\n3,3,0\nDONE", "ERROR BOARD line 1 has a colour other than 1 or 2"},
         {"BOARD\n3,3\nDONE", "ERROR BOARD line 1 has a colour other than 1 or 2"},
         {"BOARD\n\nDONE", "ERROR BOARD line 1 has a colour other than 1 or 2"},
-        {"BOARD\n1,1,1\n2,2,1\nX\n20,20,9\nDONE", "ERROR BOARD line 3 has a colour other than 1 or 2"},
+        {"BOARD\n1,1,1\n2,2,1\nX\n20,20,9\nDONE",
+         "ERROR BOARD line 3 has a colour other than 1 or 2"},
     };
     EngineProcess engine(QUARN_FIXED_ENGINE_PATH);
     for (const Case& c : cases) {
@@ -363,23 +369,24 @@ TEST(CommandLoop, FaultyBoardBlockChangesNothing) {
 TEST(CommandLoop, LongLinesAreCutAfterNinetyCharacters) {
     EngineProcess engine(QUARN_FIXED_ENGINE_PATH);
     const std::string pad(82, ' ');
-    RunSteps(engine, {
-                         Says("START 15", "OK"),
-                         // 90 characters kept; what follows is no second command.
-                         Says("PLAY 3,4" + pad + "ABOUT", "3,4" + pad),
-                         Says("PLAY 5,6" + pad, "5,6" + pad),
-                         Says("TAKEBACK " + std::string(81, 'x') + "TAKEBACK", "OK"),
-                         Says("TURN 3,4", Occupied),
-                         Says("PLAY 5,6", "5,6"),
-                         Says(std::string(1000000, 'A'), "UNKNOWN"),
-                         Says("START 15" + std::string(100000, '9'), BadSize),
-                         {"ABOUT" + std::string(200000, 'B'), Expect::Reply, "UNKNOWN"},
-                         // CR LF line ends, also right at the cut.
-                         {"ABOUT\r", Expect::About},
-                         Says("PLAY 1,1\r", "1,1"),
-                         Says("PLAY 2,2" + std::string(81, ' ') + "\r", "2,2" + std::string(81, ' ')),
-                         Says("PLAY 8,8" + pad + "\r", "8,8" + pad),
-                     });
+    RunSteps(engine,
+             {
+                 Says("START 15", "OK"),
+                 // 90 characters kept; what follows is no second command.
+                 Says("PLAY 3,4" + pad + "ABOUT", "3,4" + pad),
+                 Says("PLAY 5,6" + pad, "5,6" + pad),
+                 Says("TAKEBACK " + std::string(81, 'x') + "TAKEBACK", "OK"),
+                 Says("TURN 3,4", Occupied),
+                 Says("PLAY 5,6", "5,6"),
+                 Says(std::string(1000000, 'A'), "UNKNOWN"),
+                 Says("START 15" + std::string(100000, '9'), BadSize),
+                 {"ABOUT" + std::string(200000, 'B'), Expect::Reply, "UNKNOWN"},
+                 // CR LF line ends, also right at the cut.
+                 {"ABOUT\r", Expect::About},
+                 Says("PLAY 1,1\r", "1,1"),
+                 Says("PLAY 2,2" + std::string(81, ' ') + "\r", "2,2" + std::string(81, ' ')),
+                 Says("PLAY 8,8" + pad + "\r", "8,8" + pad),
+             });
 }
 
 TEST(CommandLoop, BinaryGarbageNeitherCrashesNorHangs) {
@@ -411,8 +418,9 @@ TEST(CommandLoop, BinaryGarbageNeitherCrashesNorHangs) {
 TEST(CommandLoop, RandomSessionStaysInStep) {
     EngineProcess engine(QUARN_FIXED_ENGINE_PATH);
     std::mt19937 random(7);
-    const char* words[] = {"TURN", "PLAY", "BEGIN", "TAKEBACK", "RESTART", "START",
-                           "BOARD", "INFO TIMEOUT_TURN", "ABOUT", "DONE"};
+    const char* words[] = {"TURN",    "PLAY",  "BEGIN", "TAKEBACK",
+                           "RESTART", "START", "BOARD", "INFO TIMEOUT_TURN",
+                           "ABOUT",   "DONE"};
     // Appends a separator and a number in -3..22: around and beyond 15x15.
     auto add = [&](std::string& line, char separator) {
         line += separator;
@@ -444,8 +452,9 @@ TEST(CommandLoop, RandomSessionStaysInStep) {
         ASSERT_TRUE(engine.Send(line));
         const auto reply = engine.ReadLine();
         ASSERT_TRUE(reply.has_value());
-        const bool allowed = *reply == "OK" || *reply == "UNKNOWN" || reply->rfind("ERROR ", 0) == 0 ||
-                             IsAboutLine(*reply) || ParsePoint(*reply).has_value();
+        const bool allowed = *reply == "OK" || *reply == "UNKNOWN" ||
+                             reply->rfind("ERROR ", 0) == 0 || IsAboutLine(*reply) ||
+                             ParsePoint(*reply).has_value();
         EXPECT_TRUE(allowed) << *reply;
     }
     EXPECT_TRUE(engine.Silent(100));

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -152,9 +152,9 @@ private:
     bool Fill(Clock::time_point deadline) {
         if (output_ < 0) return false;
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  deadline - Clock::now())
-                                  .count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                    .count();
             if (left < 0) return false;
             pollfd p{output_, POLLIN, 0};
             const int ready = ::poll(&p, 1, static_cast<int>(left));

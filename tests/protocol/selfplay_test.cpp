@@ -32,9 +32,9 @@ constexpr bool Sanitized = false;
 
 struct GameRecord {
     std::vector<Point> Moves;
-    int Winner = 0;             // 1 the player who began, 2 the other, 0 none
+    int Winner = 0;  // 1 the player who began, 2 the other, 0 none
     long long WorstReplyMs = 0;
-    bool Completed = false;     // ended by five or a full board, every reply legal
+    bool Completed = false;  // ended by five or a full board, every reply legal
 };
 
 class Referee {
@@ -42,9 +42,12 @@ public:
     explicit Referee(int n) : n_(n), board_(static_cast<std::size_t>(n * n), 0) {}
 
     bool Free(Point p) const {
-        return p.first >= 0 && p.first < n_ && p.second >= 0 && p.second < n_ && At(p.first, p.second) == 0;
+        return p.first >= 0 && p.first < n_ && p.second >= 0 && p.second < n_ &&
+               At(p.first, p.second) == 0;
     }
-    void Place(Point p, int colour) { board_[static_cast<std::size_t>(p.second * n_ + p.first)] = colour; }
+    void Place(Point p, int colour) {
+        board_[static_cast<std::size_t>(p.second * n_ + p.first)] = colour;
+    }
     bool Full() const {
         for (int c : board_)
             if (c == 0) return false;

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "UTypes/settings.h"
 #include "../unit/test_support.h"
+#include "UTypes/settings.h"
 #include "vuzir/board.h"
 #include "vuzir/search.h"
 #include "vuzir/timecontrol.h"
@@ -50,14 +50,12 @@ TEST(TurnShare, SmallestOfTurnLeftAndMatchShares) {
         std::int32_t turn, left, match;
         std::uint32_t share;
     } cases[] = {
-        {5000, 100000, 180000, 5000},
-        {30000, 86400000, 86400000, 30000},
-        {10000, 40000, 86400000, 5000},   // an eighth of the time left
-        {1000000, 86400000, 60000, 4000}, // a fifteenth of the match
-        {5000, -1, 86400000, 5000},       // negative: read unsigned, no limit
-        {5000, 86400000, 0, 5000},        // no match limit
-        {0, 86400000, 86400000, 0},
-        {-5, 80000, 86400000, 10000},
+        {5000, 100000, 180000, 5000},     {30000, 86400000, 86400000, 30000},
+        {10000, 40000, 86400000, 5000},    // an eighth of the time left
+        {1000000, 86400000, 60000, 4000},  // a fifteenth of the match
+        {5000, -1, 86400000, 5000},        // negative: read unsigned, no limit
+        {5000, 86400000, 0, 5000},         // no match limit
+        {0, 86400000, 86400000, 0},       {-5, 80000, 86400000, 10000},
     };
     for (const auto& tc : cases) {
         TimeoutTurn = tc.turn;

@@ -1,3 +1,5 @@
+#include "vuzir/board.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <random>
 #include <vector>
 
-#include "vuzir/board.h"
 #include "vuzir/hash.h"
 
 using namespace quarn;
@@ -43,7 +44,8 @@ void CheckFamily(int w, int family, int rowStep, int columnStep) {
     for (int row = 0; row < w; ++row) {
         for (int column = 0; column < w; ++column) {
             // Start only where the previous square along the line is off the interior.
-            if (!Interior(w, row, column) || Interior(w, row - rowStep, column - columnStep)) continue;
+            if (!Interior(w, row, column) || Interior(w, row - rowStep, column - columnStep))
+                continue;
             int length = 0;
             int r = row;
             int c = column;
@@ -60,7 +62,8 @@ void CheckFamily(int w, int family, int rowStep, int columnStep) {
                                                           : (w - 1) + row - column;
             if (length < 5) continue;
             ++listed;
-            SCOPED_TRACE(::testing::Message() << "w " << w << " family " << family << " line " << k);
+            SCOPED_TRACE(::testing::Message()
+                         << "w " << w << " family " << family << " line " << k);
             // The tables hold the smallest and the largest index.
             EXPECT_EQ(LineFirst[family][k], std::min(first, last));
             EXPECT_EQ(LineLast[family][k], std::max(first, last));
@@ -95,7 +98,9 @@ TEST_P(Geometry, BorderRingAndEmptyMargins) {
     SetupBoard(static_cast<std::uint16_t>(w));
     for (int i = -BoardMarginBefore; i <= BoardLastIndex; ++i) {
         const bool inSquare = i >= 0 && i < w * w;
-        const int expected = !inSquare ? CellEmpty : Interior(w, i / w, i % w) ? CellEmpty : CellBorder;
+        const int expected = !inSquare                   ? CellEmpty
+                             : Interior(w, i / w, i % w) ? CellEmpty
+                                                         : CellBorder;
         ASSERT_EQ(Board[i], expected) << "cell " << i << " w " << w;
     }
     EXPECT_EQ(MoveCount, 0);
@@ -111,11 +116,16 @@ TEST(Geometry, KnownLineEnds) {
         int W, Family, K, First, Last;
     };
     const Line lines[] = {
-        {7, FamilyAntiDiagonals, 6, 12, 36}, {7, FamilyDiagonals, 6, 8, 40},
-        {7, FamilyRows, 1, 8, 12},           {7, FamilyColumns, 5, 12, 40},
-        {22, FamilyAntiDiagonals, 6, 27, 111}, {22, FamilyAntiDiagonals, 22, 64, 442},
-        {22, FamilyDiagonals, 6, 38, 130},   {22, FamilyDiagonals, 36, 353, 445},
-        {22, FamilyRows, 1, 23, 42},         {22, FamilyColumns, 20, 42, 460},
+        {7, FamilyAntiDiagonals, 6, 12, 36},
+        {7, FamilyDiagonals, 6, 8, 40},
+        {7, FamilyRows, 1, 8, 12},
+        {7, FamilyColumns, 5, 12, 40},
+        {22, FamilyAntiDiagonals, 6, 27, 111},
+        {22, FamilyAntiDiagonals, 22, 64, 442},
+        {22, FamilyDiagonals, 6, 38, 130},
+        {22, FamilyDiagonals, 36, 353, 445},
+        {22, FamilyRows, 1, 23, 42},
+        {22, FamilyColumns, 20, 42, 460},
     };
     for (const Line& l : lines) {
         SetupBoard(static_cast<std::uint16_t>(l.W));
@@ -241,7 +251,8 @@ TEST(Board, ResetGameEmptiesTheInteriorOnly) {
     SetupBoard(17);
     std::uint8_t setUp[BoardStorageSize];
     std::memcpy(setUp, BoardStorage, sizeof setUp);
-    for (int i = 1; i <= 15; ++i) PlaceStone(static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i), CellOwn);
+    for (int i = 1; i <= 15; ++i)
+        PlaceStone(static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i), CellOwn);
     PlaceStone(15, 1, CellOpp);
     ResetGame();
     EXPECT_EQ(BoardWidth, 17);

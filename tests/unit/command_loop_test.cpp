@@ -23,10 +23,10 @@ TEST(CommandLoop, ReadsNumbersAsTheProtocolDoes) {
         std::int64_t Value;
     };
     const Case cases[] = {
-        {"", 0},      {"7", 7},      {"   7", 7},     {"+4", 4},     {"-3", -3},   {"-0", 0},
-        {"-3A", 3},   {" -7 ", 7},   {"12,5", 12},   {"$F", 15},    {"X1A", 26},  {"0X1a", 26},
-        {"x10", 16},  {"0x", 0},     {"$", 0},       {"-", 0},      {"- 3", 0},   {"-$5", 0},
-        {"0X-1", 0},  {"A", 0},      {"07", 7},      {"1 2", 1},    {"\t7", 0},   {"$FFFFFFFF", 0xFFFFFFFF},
+        {"", 0},     {"7", 7},    {"   7", 7},  {"+4", 4},  {"-3", -3},  {"-0", 0},
+        {"-3A", 3},  {" -7 ", 7}, {"12,5", 12}, {"$F", 15}, {"X1A", 26}, {"0X1a", 26},
+        {"x10", 16}, {"0x", 0},   {"$", 0},     {"-", 0},   {"- 3", 0},  {"-$5", 0},
+        {"0X-1", 0}, {"A", 0},    {"07", 7},    {"1 2", 1}, {"\t7", 0},  {"$FFFFFFFF", 0xFFFFFFFF},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadNumber(c.Field), c.Value) << '"' << c.Field << '"';
     // Endless digits never wrap round to a small value.

@@ -28,8 +28,10 @@ bool Interior(int s) {
 ::testing::AssertionResult ScoresMatchBoard() {
     const int w = BoardWidth;
     for (int s = 0; s < w * w; ++s) {
-        const std::uint16_t own = Interior(s) ? DirectLineScore(static_cast<std::uint16_t>(s), CellOwn) : 0;
-        const std::uint16_t opp = Interior(s) ? DirectLineScore(static_cast<std::uint16_t>(s), CellOpp) : 0;
+        const std::uint16_t own =
+            Interior(s) ? DirectLineScore(static_cast<std::uint16_t>(s), CellOwn) : 0;
+        const std::uint16_t opp =
+            Interior(s) ? DirectLineScore(static_cast<std::uint16_t>(s), CellOpp) : 0;
         if (OwnScore[s] != own || OppScore[s] != opp)
             return ::testing::AssertionFailure()
                    << "w " << w << " square " << s << ": own " << OwnScore[s] << " expected " << own

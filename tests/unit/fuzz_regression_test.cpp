@@ -19,8 +19,7 @@ struct Finding {
 const Finding Findings[] = {
     // A CR inside an INFO value came back inside the refusal, which a manager
     // reads as two lines.
-    {"CrInsideRefusedInfoValue",
-     "START 20\r\nINFO time_left 2147483647\r4,4,1\nEND\n",
+    {"CrInsideRefusedInfoValue", "START 20\r\nINFO time_left 2147483647\r4,4,1\nEND\n",
      "MESSAGE '2147483647?4,4,1' is not a valid integer value\r\n"},
     // The same through the PLAY echo.
     {"CrInsidePlayEcho", "START 15\nPLAY 3,4\r5\nEND\n", "3,4?5\r\n"},
@@ -39,6 +38,8 @@ TEST_P(FuzzRegression, SessionHoldsEveryCheck) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Findings, FuzzRegression, testing::ValuesIn(Findings),
-                         [](const testing::TestParamInfo<Finding>& info) { return info.param.Name; });
+                         [](const testing::TestParamInfo<Finding>& info) {
+                             return info.param.Name;
+                         });
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "vuzir/nodepool.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -5,7 +7,6 @@
 #include "test_support.h"
 #include "vuzir/board.h"
 #include "vuzir/hash.h"
-#include "vuzir/nodepool.h"
 
 using namespace quarn;
 
@@ -32,7 +33,8 @@ protected:
     }
 
     // Looks up a position with the given hash parts, as if reached from parent.
-    static bool Lookup(std::uint32_t h, std::uint64_t c, std::uint32_t parent, std::uint32_t& node) {
+    static bool Lookup(std::uint32_t h, std::uint64_t c, std::uint32_t parent,
+                       std::uint32_t& node) {
         IndexHash = h;
         CheckHash = c;
         const std::uint32_t link = AddChildLink(parent);
@@ -43,7 +45,8 @@ protected:
 
     static std::uint32_t ParentCount(std::uint32_t node) {
         std::uint32_t count = 0;
-        for (std::uint32_t p = NodePool[node].FirstParent; p != EndOfList; p = ParentNext[p]) ++count;
+        for (std::uint32_t p = NodePool[node].FirstParent; p != EndOfList; p = ParentNext[p])
+            ++count;
         return count;
     }
 };
@@ -105,7 +108,7 @@ TEST_F(Pool, ChainOfOneIndexHashAsInTheWorkedExample) {
 TEST_F(Pool, OlderMarksAreFreeAndLiveOnesAreSkipped) {
     const std::uint32_t h = 7000;
     EntryMark[h] = (Ply - 2) * 128 + 3;  // an older search's chain: free
-    EntryMark[h + 2] = Mark;              // another chain's live entry
+    EntryMark[h + 2] = Mark;             // another chain's live entry
     std::uint32_t a = 0, b = 0;
     ASSERT_TRUE(Lookup(h, 0x10, 0, a));
     EXPECT_EQ(EntryMark[h], Mark) << "the home entry is claimed with step 0";
@@ -217,7 +220,8 @@ TEST_F(Pool, ParentLinksAppendInOrder) {
     AddParentLink(5, 3);
     std::uint32_t seen[3] = {};
     std::uint32_t k = 0;
-    for (std::uint32_t p = NodePool[5].FirstParent; p != EndOfList; p = ParentNext[p]) seen[k++] = ParentNode[p];
+    for (std::uint32_t p = NodePool[5].FirstParent; p != EndOfList; p = ParentNext[p])
+        seen[k++] = ParentNode[p];
     EXPECT_EQ(k, 3u);
     EXPECT_EQ(seen[0], 1u);
     EXPECT_EQ(seen[1], 2u);

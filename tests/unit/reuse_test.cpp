@@ -1,3 +1,5 @@
+#include "vuzir/reuse.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -6,7 +8,6 @@
 #include "test_support.h"
 #include "vuzir/board.h"
 #include "vuzir/nodepool.h"
-#include "vuzir/reuse.h"
 #include "vuzir/search.h"
 
 using namespace quarn;
@@ -25,8 +26,8 @@ protected:
         LinksInUse = 0;
     }
 
-    static void Node(std::uint32_t n, std::uint16_t side, std::initializer_list<std::uint16_t> candidates,
-                     std::uint16_t threats = 0) {
+    static void Node(std::uint32_t n, std::uint16_t side,
+                     std::initializer_list<std::uint16_t> candidates, std::uint16_t threats = 0) {
         SearchNode& node = NodePool[n];
         node.Side = side;
         node.CandidateCount = 0;
@@ -86,8 +87,8 @@ TEST_F(KeptGraph, FollowStepTakesOnlyExpandedMovesOfTheSideToMove) {
     const struct {
         std::uint16_t square;
         std::uint8_t code;
-        std::uint32_t root;    // RootNode afterwards
-        std::uint8_t threat;   // LastMoveThreat[code] afterwards (starts at 7)
+        std::uint32_t root;   // RootNode afterwards
+        std::uint8_t threat;  // LastMoveThreat[code] afterwards (starts at 7)
     } cases[] = {
         {S1, CellOwn, 1, 1},       // threat move
         {S2, CellOwn, 2, 0},       // beyond ThreatCount
@@ -167,7 +168,8 @@ TEST_F(KeptGraph, MarkingCountsEachNodeOnceAndRebuildsParents) {
     EXPECT_EQ(NodePool[stray].Stamp, 8);
     EXPECT_EQ(LinkStamp[NodePool[p].FirstChild], 8) << "the link into the root is not kept";
     for (std::uint32_t n : {r, a, b, d})
-        for (std::uint32_t l = NodePool[n].FirstChild; l != EndOfList; l = LinkNext[l]) EXPECT_EQ(LinkStamp[l], 10);
+        for (std::uint32_t l = NodePool[n].FirstChild; l != EndOfList; l = LinkNext[l])
+            EXPECT_EQ(LinkStamp[l], 10);
 
     EXPECT_EQ(NodePool[r].FirstParent, EndOfList);
     EXPECT_EQ(Parents(a), std::vector<std::uint32_t>{r});

@@ -1,3 +1,5 @@
+#include "vuzir/search.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -8,7 +10,6 @@
 #include "vuzir/board.h"
 #include "vuzir/hash.h"
 #include "vuzir/nodepool.h"
-#include "vuzir/search.h"
 #include "vuzir/timecontrol.h"
 
 using namespace quarn;
@@ -291,8 +292,10 @@ TEST_F(Search, SameGameGivesTheSameMoves) {
             PlaceStone(x, y, CellOwn);
             // The opponent answers with the engine's choice for it: mirror.
             const std::uint16_t mx = static_cast<std::uint16_t>(BoardWidth - 1 - x);
-            if (Board[SquareAt(mx, y)] == CellEmpty) PlaceStone(mx, y, CellOpp);
-            else break;
+            if (Board[SquareAt(mx, y)] == CellEmpty)
+                PlaceStone(mx, y, CellOpp);
+            else
+                break;
         }
         return moves;
     };
@@ -327,7 +330,8 @@ TEST_F(Search, AlmostFullBoardAnswersWithTheLastPoint) {
     test::NewBoard(5);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 5; ++x)
-            if (rows[y][x] != '.' && !(x == 0 && y == 0)) test::Put(x, y, rows[y][x] == 'x' ? CellOwn : CellOpp);
+            if (rows[y][x] != '.' && !(x == 0 && y == 0))
+                test::Put(x, y, rows[y][x] == 'x' ? CellOwn : CellOpp);
     const Point move = Choose();
     EXPECT_TRUE(move == Point(0, 0) || move == Point(4, 4));
 }

@@ -45,15 +45,15 @@ constexpr std::int64_t NoLimit = 2147483647;
 
 struct Options {
     int Games = 24;
-    int TurnMs = 200;             // the usual TIMEOUT_TURN of a game
+    int TurnMs = 200;  // the usual TIMEOUT_TURN of a game
     std::uint64_t Seed = 1;
     std::vector<std::string> Engines;
     int FirstSize = MinSize;
     int LastSize = MaxSize;
-    int RssMoves = 1000;          // moves of one engine process to watch its memory over
-    int SlackMs = 100;            // a reply later than the limit by more than this is late
-    int FirstMoveMs = 1000;       // limit of a process's first search (it builds the tables)
-    int HangMs = 20000;           // no reply for this long past the limit: a hang
+    int RssMoves = 1000;               // moves of one engine process to watch its memory over
+    int SlackMs = 100;                 // a reply later than the limit by more than this is late
+    int FirstMoveMs = 1000;            // limit of a process's first search (it builds the tables)
+    int HangMs = 20000;                // no reply for this long past the limit: a hang
     std::int64_t RssMarginKb = 16384;  // VmRSS allowed above the address space of move 1
     bool Verbose = false;
 };
@@ -66,10 +66,10 @@ struct Counts {
     long Draws = 0;
     long Restarts = 0;
     long Takebacks = 0;
-    long Refused = 0;   // refusals asked for on purpose
-    long Probes = 0;    // commands sent to check a position
-    long Messages = 0;  // MESSAGE lines read
-    long Aborted = 0;   // games given up after a failure
+    long Refused = 0;            // refusals asked for on purpose
+    long Probes = 0;             // commands sent to check a position
+    long Messages = 0;           // MESSAGE lines read
+    long Aborted = 0;            // games given up after a failure
     long WorstReplyMs = 0;       // after the first move of a process
     long WorstFirstReplyMs = 0;  // first move of a process
     long OverLimit = 0;          // moves past the limit, but within the slack
@@ -79,8 +79,8 @@ struct Counts {
     long Hangs = 0;
     long Illegal = 0;
     long Late = 0;
-    long LineCount = 0;      // a reply that is not the one line its command asks for
-    long BadRefusals = 0;    // refused a valid command, accepted a bad one, or gave no reason
+    long LineCount = 0;    // a reply that is not the one line its command asks for
+    long BadRefusals = 0;  // refused a valid command, accepted a bad one, or gave no reason
     long ChangedByRefusal = 0;
     long BareLineEnds = 0;
     long Memory = 0;
@@ -225,7 +225,8 @@ void StartProcess(Engine& e) {
     }
 }
 
-void Send(Engine& e, const std::string& command, Want kind, std::string text = {}, int limitMs = 0) {
+void Send(Engine& e, const std::string& command, Want kind, std::string text = {},
+          int limitMs = 0) {
     ++Count.Commands;
     Remember(e, "> " + command);
     e.Process->Send(command);
@@ -272,7 +273,9 @@ std::optional<std::string> ReadReply(Engine& e, int timeoutMs, const std::string
         return line;
     }
     if (const auto status = e.Process->WaitExit(200))
-        Fail(Count.Crashes, e, "engine ended (status " + std::to_string(*status) + ") awaiting the reply to " + command);
+        Fail(Count.Crashes, e,
+             "engine ended (status " + std::to_string(*status) + ") awaiting the reply to " +
+                 command);
     else
         Fail(Count.Hangs, e, "no reply within " + std::to_string(timeoutMs) + " ms to " + command);
     return std::nullopt;
@@ -301,7 +304,9 @@ bool Drain(Engine& e, std::optional<Point>* move = nullptr, long* elapsedMs = nu
             if (!line) return false;
             ++Count.Messages;
             if (!IsMessage(*line) || line->find(p.Text) == std::string::npos) {
-                Fail(Count.BadRefusals, e, "'" + p.Command + "' needs one MESSAGE naming '" + p.Text + "', got: " + *line);
+                Fail(
+                    Count.BadRefusals, e,
+                    "'" + p.Command + "' needs one MESSAGE naming '" + p.Text + "', got: " + *line);
                 return false;
             }
             continue;
@@ -314,49 +319,53 @@ bool Drain(Engine& e, std::optional<Point>* move = nullptr, long* elapsedMs = nu
         }
         const std::string& r = *line;
         switch (p.Kind) {
-        case Want::Ok:
-        case Want::Echo: {
-            const std::string want = p.Kind == Want::Ok ? "OK" : p.Text;
-            if (r == want) break;
-            if (r.rfind("ERROR", 0) == 0 || r == "UNKNOWN")
-                Fail(Count.BadRefusals, e, "valid '" + p.Command + "' refused: " + r);
-            else
-                Fail(Count.LineCount, e, "'" + p.Command + "' needs '" + want + "', got: " + r);
-            return false;
-        }
-        case Want::Refusal:
-        case Want::Unknown: {
-            if (IsReasonedError(r) || (p.Kind == Want::Unknown && r == "UNKNOWN")) break;
-            if (r.rfind("ERROR", 0) == 0)
-                Fail(Count.BadRefusals, e, "refusal of '" + p.Command + "' names no reason: " + r);
-            else if (r == "OK" || ParseMove(r) || r == "UNKNOWN")
-                Fail(Count.BadRefusals, e, "'" + p.Command + "' should be refused, got: " + r);
-            else
-                Fail(Count.LineCount, e, "'" + p.Command + "' needs a refusal, got: " + r);
-            return false;
-        }
-        case Want::About:
-            if (r.rfind("name=", 0) == 0) break;
-            Fail(Count.LineCount, e, "ABOUT needs the about line, got: " + r);
-            return false;
-        case Want::Move: {
-            const long ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - p.Sent).count();
-            const auto point = ParseMove(r);
-            if (!point) {
-                if (r.rfind("ERROR", 0) == 0)
+            case Want::Ok:
+            case Want::Echo: {
+                const std::string want = p.Kind == Want::Ok ? "OK" : p.Text;
+                if (r == want) break;
+                if (r.rfind("ERROR", 0) == 0 || r == "UNKNOWN")
                     Fail(Count.BadRefusals, e, "valid '" + p.Command + "' refused: " + r);
-                else if (IsProtocolReply(r))
-                    Fail(Count.LineCount, e, "'" + p.Command + "' needs a move, got: " + r);
                 else
-                    Fail(Count.Illegal, e, "'" + p.Command + "' answered by a malformed move: " + r);
+                    Fail(Count.LineCount, e, "'" + p.Command + "' needs '" + want + "', got: " + r);
                 return false;
             }
-            if (move) *move = point;
-            if (elapsedMs) *elapsedMs = ms;
-            break;
-        }
-        case Want::Message:
-            break;
+            case Want::Refusal:
+            case Want::Unknown: {
+                if (IsReasonedError(r) || (p.Kind == Want::Unknown && r == "UNKNOWN")) break;
+                if (r.rfind("ERROR", 0) == 0)
+                    Fail(Count.BadRefusals, e,
+                         "refusal of '" + p.Command + "' names no reason: " + r);
+                else if (r == "OK" || ParseMove(r) || r == "UNKNOWN")
+                    Fail(Count.BadRefusals, e, "'" + p.Command + "' should be refused, got: " + r);
+                else
+                    Fail(Count.LineCount, e, "'" + p.Command + "' needs a refusal, got: " + r);
+                return false;
+            }
+            case Want::About:
+                if (r.rfind("name=", 0) == 0) break;
+                Fail(Count.LineCount, e, "ABOUT needs the about line, got: " + r);
+                return false;
+            case Want::Move: {
+                const long ms =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - p.Sent)
+                        .count();
+                const auto point = ParseMove(r);
+                if (!point) {
+                    if (r.rfind("ERROR", 0) == 0)
+                        Fail(Count.BadRefusals, e, "valid '" + p.Command + "' refused: " + r);
+                    else if (IsProtocolReply(r))
+                        Fail(Count.LineCount, e, "'" + p.Command + "' needs a move, got: " + r);
+                    else
+                        Fail(Count.Illegal, e,
+                             "'" + p.Command + "' answered by a malformed move: " + r);
+                    return false;
+                }
+                if (move) *move = point;
+                if (elapsedMs) *elapsedMs = ms;
+                break;
+            }
+            case Want::Message:
+                break;
         }
     }
     return true;
@@ -374,10 +383,11 @@ long CpuMs(pid_t pid) {
     const std::size_t close = text.rfind(')');
     if (close == std::string::npos) return -1;
     unsigned long utime = 0, stime = 0;
-    if (std::sscanf(text.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime,
-                    &stime) != 2)
+    if (std::sscanf(text.c_str() + close + 1,
+                    " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
         return -1;
-    return static_cast<long>((utime + stime) * 1000 / static_cast<unsigned long>(sysconf(_SC_CLK_TCK)));
+    return static_cast<long>((utime + stime) * 1000 /
+                             static_cast<unsigned long>(sysconf(_SC_CLK_TCK)));
 }
 
 std::array<long, 4> ReadStatus(pid_t pid) {
@@ -386,10 +396,14 @@ std::array<long, 4> ReadStatus(pid_t pid) {
     std::string key;
     while (status >> key) {
         long value = 0;
-        if (key == "VmRSS:" && status >> value) v[0] = value;
-        else if (key == "VmHWM:" && status >> value) v[1] = value;
-        else if (key == "VmSize:" && status >> value) v[2] = value;
-        else if (key == "Threads:" && status >> value) v[3] = value;
+        if (key == "VmRSS:" && status >> value)
+            v[0] = value;
+        else if (key == "VmHWM:" && status >> value)
+            v[1] = value;
+        else if (key == "VmSize:" && status >> value)
+            v[2] = value;
+        else if (key == "Threads:" && status >> value)
+            v[3] = value;
         status.ignore(1 << 10, '\n');
     }
     return v;
@@ -432,10 +446,13 @@ void ReportMemory(Engine& e) {
     }
     if (rssMid >= 0) std::printf("  VmRSS change over the second half: %ld kB\n", rssEnd - rssMid);
     if (sizeFirst >= 0 && rssPeak > sizeFirst + Opt.RssMarginKb)
-        Fail(Count.Memory, e, "VmHWM " + std::to_string(rssPeak) + " kB beyond the " + std::to_string(sizeFirst) +
-                                  " kB mapped at move 1", false);
+        Fail(Count.Memory, e,
+             "VmHWM " + std::to_string(rssPeak) + " kB beyond the " + std::to_string(sizeFirst) +
+                 " kB mapped at move 1",
+             false);
     if (sizeEarly >= 0 && sizeEnd > sizeEarly)
-        Fail(Count.Memory, e, "VmSize grew by " + std::to_string(sizeEnd - sizeEarly) + " kB after move 100", false);
+        Fail(Count.Memory, e,
+             "VmSize grew by " + std::to_string(sizeEnd - sizeEarly) + " kB after move 100", false);
 }
 
 // ---------------------------------------------------------------------------
@@ -443,14 +460,14 @@ void ReportMemory(Engine& e) {
 
 // A game's settings and the habits mixed into it.
 struct Plan {
-    int TurnMs = 0;          // TIMEOUT_TURN, 0 = as fast as possible
-    std::int64_t MatchMs = 0;  // TIMEOUT_MATCH, 0 = no limit
+    int TurnMs = 0;                       // TIMEOUT_TURN, 0 = as fast as possible
+    std::int64_t MatchMs = 0;             // TIMEOUT_MATCH, 0 = no limit
     bool WholeBoard[2] = {false, false};  // BOARD before every move, by engine
-    bool EmptyBoardBegin = false;  // BOARD + DONE instead of BEGIN
-    bool Pipelined = false;        // START ... first move without waiting for OK
-    int RestartAt = -1;            // ply of a RESTART in mid-game
-    std::vector<int> TakebackAt;   // plies of take-backs
-    std::vector<int> RefusalAt;    // plies of deliberate refusals
+    bool EmptyBoardBegin = false;         // BOARD + DONE instead of BEGIN
+    bool Pipelined = false;               // START ... first move without waiting for OK
+    int RestartAt = -1;                   // ply of a RESTART in mid-game
+    std::vector<int> TakebackAt;          // plies of take-backs
+    std::vector<int> RefusalAt;           // plies of deliberate refusals
     int AboutAt = -1;
 };
 
@@ -470,8 +487,10 @@ Plan MakePlan(int size) {
     p.Pipelined = Chance(0.5);
     const int plies = size * size;
     if (Chance(0.1)) p.RestartAt = 2 + Below(std::min(plies - 2, 30));
-    for (int k = Chance(0.35) ? 1 + Below(3) : 0; k > 0; --k) p.TakebackAt.push_back(2 + Below(std::min(plies - 2, 40)));
-    for (int k = Chance(0.5) ? 1 + Below(3) : 0; k > 0; --k) p.RefusalAt.push_back(Below(std::min(plies, 40)));
+    for (int k = Chance(0.35) ? 1 + Below(3) : 0; k > 0; --k)
+        p.TakebackAt.push_back(2 + Below(std::min(plies - 2, 40)));
+    for (int k = Chance(0.5) ? 1 + Below(3) : 0; k > 0; --k)
+        p.RefusalAt.push_back(Below(std::min(plies, 40)));
     if (Chance(0.1)) p.AboutAt = Below(std::min(plies, 20));
     return p;
 }
@@ -491,13 +510,15 @@ void SendSilent(Engine& e, const std::string& line) {
 // with one MESSAGE: unknown keys, odd but valid values, values beyond 32 bits.
 void SendInfoNoise(Engine& e) {
     static const char* unknownKeys[] = {
-        "INFO rule 1", "INFO game_type 1", "INFO folder /tmp/quarn soak", "INFO evaluate 3,4",
-        "info Rule 4", "INFO usedatabase 0", "INFO thread_num 2", "INFO caution 0,0,1",
+        "INFO rule 1", "INFO game_type 1",   "INFO folder /tmp/quarn soak", "INFO evaluate 3,4",
+        "info Rule 4", "INFO usedatabase 0", "INFO thread_num 2",           "INFO caution 0,0,1",
     };
     for (int k = Below(3); k >= 0; --k) SendSilent(e, unknownKeys[Below(8)]);
-    static const char* memory[] = {"83886080", "0", "2147483647", "3000000000", "4294967296", "2147483648"};
+    static const char* memory[] = {"83886080",   "0",          "2147483647",
+                                   "3000000000", "4294967296", "2147483648"};
     const int m = Below(6);
-    const std::string line = std::string(Chance(0.5) ? "INFO max_memory " : "INFO MAX_MEMORY ") + memory[m];
+    const std::string line =
+        std::string(Chance(0.5) ? "INFO max_memory " : "INFO MAX_MEMORY ") + memory[m];
     if (m >= 3)
         Send(e, line, Want::Message, memory[m]);
     else
@@ -510,7 +531,8 @@ bool NewGame(Engine& e, int size, const Plan& plan, std::int64_t timeLeft) {
     if (e.Size == size && Chance(0.5))
         Send(e, "RESTART", Want::Ok);
     else
-        Send(e, Chance(0.2) ? "start " + std::to_string(size) : "START " + std::to_string(size), Want::Ok);
+        Send(e, Chance(0.2) ? "start " + std::to_string(size) : "START " + std::to_string(size),
+             Want::Ok);
     e.Size = size;
     e.Held.clear();
     SendSilent(e, "INFO timeout_turn " + std::to_string(plan.TurnMs));
@@ -526,9 +548,14 @@ bool FollowTakeback(Engine& e, int player, const Game& game) {
     for (;;) {
         bool prefix = e.Held.size() <= game.Moves.size();
         for (std::size_t i = 0; prefix && i < e.Held.size(); ++i)
-            prefix = e.Held[i].At == game.Moves[i] && e.Held[i].Code == (static_cast<int>(i % 2) == player ? 1 : 2);
+            prefix = e.Held[i].At == game.Moves[i] &&
+                     e.Held[i].Code == (static_cast<int>(i % 2) == player ? 1 : 2);
         if (prefix) return true;
-        Send(e, Chance(0.3) ? "TAKEBACK " + std::to_string(e.Held.back().At.X) + "," + std::to_string(e.Held.back().At.Y) : "TAKEBACK", Want::Ok);
+        Send(e,
+             Chance(0.3) ? "TAKEBACK " + std::to_string(e.Held.back().At.X) + "," +
+                               std::to_string(e.Held.back().At.Y)
+                         : "TAKEBACK",
+             Want::Ok);
         e.Held.pop_back();
         ++Count.Takebacks;
         if (!Drain(e)) return false;
@@ -562,7 +589,8 @@ bool ProbePosition(Engine& e) {
     for (int y = 0; y < e.Size; ++y)
         for (int x = 0; x < e.Size; ++x) {
             const Point p{x, y};
-            if (std::none_of(e.Held.begin(), e.Held.end(), [&](const HeldStone& s) { return s.At == p; }))
+            if (std::none_of(e.Held.begin(), e.Held.end(),
+                             [&](const HeldStone& s) { return s.At == p; }))
                 empty.push_back(p);
         }
     if (empty.size() > 4) {
@@ -590,50 +618,59 @@ bool SendRefusal(Engine& e, const Game& game, int player) {
     const int n = e.Size;
     std::vector<std::string> block;
     switch (Below(e.Held.empty() ? 6 : 8)) {
-    case 0:
-        Send(e, "START " + std::to_string(Chance(0.5) ? 4 : 21), Want::Refusal);
-        break;
-    case 1:
-        Send(e, Chance(0.5) ? "START" : "START -15", Want::Refusal);
-        break;
-    case 2:
-        Send(e, "TURN " + std::to_string(n) + "," + std::to_string(Below(n)), Want::Refusal);
-        break;
-    case 3:
-        Send(e, Chance(0.5) ? "PLAY -1,3" : "TURN 3,99999999999", Want::Refusal);
-        break;
-    case 4: {
-        static const char* unknown[] = {"FOO", "TURNX 1,1", "DONE", "", " TURN 1,1", "RECTSTART 10,10", "SUGGEST", "SWAP2BOARD"};
-        Send(e, unknown[Below(8)], Want::Unknown);
-        if (e.Queue.back().Command == "SWAP2BOARD") {
-            // Managers that use it send a block; each line alone is unknown.
-            Send(e, "DONE", Want::Unknown);
+        case 0:
+            Send(e, "START " + std::to_string(Chance(0.5) ? 4 : 21), Want::Refusal);
+            break;
+        case 1:
+            Send(e, Chance(0.5) ? "START" : "START -15", Want::Refusal);
+            break;
+        case 2:
+            Send(e, "TURN " + std::to_string(n) + "," + std::to_string(Below(n)), Want::Refusal);
+            break;
+        case 3:
+            Send(e, Chance(0.5) ? "PLAY -1,3" : "TURN 3,99999999999", Want::Refusal);
+            break;
+        case 4: {
+            static const char* unknown[] = {"FOO",     "TURNX 1,1", "DONE",
+                                            "",        " TURN 1,1", "RECTSTART 10,10",
+                                            "SUGGEST", "SWAP2BOARD"};
+            Send(e, unknown[Below(8)], Want::Unknown);
+            if (e.Queue.back().Command == "SWAP2BOARD") {
+                // Managers that use it send a block; each line alone is unknown.
+                Send(e, "DONE", Want::Unknown);
+            }
+            break;
         }
-        break;
-    }
-    case 5: {
-        // A BOARD block with one bad line: refused as a whole.
-        block.push_back("BOARD");
-        for (std::size_t i = 0; i < game.Moves.size(); ++i)
-            block.push_back(PointText(game.Moves[i]) + "," + (static_cast<int>(i % 2) == player ? "1" : "2"));
-        const int bad = Below(3);
-        if (bad == 0) block.push_back(std::to_string(Below(n)) + "," + std::to_string(n) + ",2");
-        else if (bad == 1) block.push_back("0,0,3");
-        else block.push_back(game.Moves.empty() ? "0,0,1\n0,0,2" : PointText(game.Moves[0]) + ",1");
-        block.push_back("DONE");
-        SendBlock(e, block, Want::Refusal);
-        break;
-    }
-    case 6: {
-        const Point p = e.Held[static_cast<std::size_t>(Below(static_cast<int>(e.Held.size())))].At;
-        Send(e, "TURN " + PointText(p), Want::Refusal);
-        break;
-    }
-    default: {
-        const Point p = e.Held[static_cast<std::size_t>(Below(static_cast<int>(e.Held.size())))].At;
-        Send(e, "PLAY " + PointText(p), Want::Refusal);
-        break;
-    }
+        case 5: {
+            // A BOARD block with one bad line: refused as a whole.
+            block.push_back("BOARD");
+            for (std::size_t i = 0; i < game.Moves.size(); ++i)
+                block.push_back(PointText(game.Moves[i]) + "," +
+                                (static_cast<int>(i % 2) == player ? "1" : "2"));
+            const int bad = Below(3);
+            if (bad == 0)
+                block.push_back(std::to_string(Below(n)) + "," + std::to_string(n) + ",2");
+            else if (bad == 1)
+                block.push_back("0,0,3");
+            else
+                block.push_back(game.Moves.empty() ? "0,0,1\n0,0,2"
+                                                   : PointText(game.Moves[0]) + ",1");
+            block.push_back("DONE");
+            SendBlock(e, block, Want::Refusal);
+            break;
+        }
+        case 6: {
+            const Point p =
+                e.Held[static_cast<std::size_t>(Below(static_cast<int>(e.Held.size())))].At;
+            Send(e, "TURN " + PointText(p), Want::Refusal);
+            break;
+        }
+        default: {
+            const Point p =
+                e.Held[static_cast<std::size_t>(Below(static_cast<int>(e.Held.size())))].At;
+            Send(e, "PLAY " + PointText(p), Want::Refusal);
+            break;
+        }
     }
     return ProbePosition(e);
 }
@@ -667,7 +704,8 @@ bool RequestMove(Engine& e, int player, Game& game, const Plan& plan, std::int64
         Send(e, "TURN " + PointText(game.Moves.back()), want, {}, limitMs);
     } else {
         std::vector<std::string> block{"BOARD"};
-        for (std::size_t i = 0; i < k; ++i) block.push_back(PointText(game.Moves[i]) + "," + std::to_string(codeOf(i)));
+        for (std::size_t i = 0; i < k; ++i)
+            block.push_back(PointText(game.Moves[i]) + "," + std::to_string(codeOf(i)));
         block.push_back(Chance(0.2) ? "done" : "DONE");
         SendBlock(e, block, want, limitMs);
     }
@@ -697,12 +735,14 @@ bool RequestMove(Engine& e, int player, Game& game, const Plan& plan, std::int64
     // time; otherwise it was kept waiting by a busy machine (reported apart).
     if (ms > limit + Opt.SlackMs && cpuMs + 10 < limit) {
         ++Count.Descheduled;
-        std::fprintf(stderr, "soak: game %ld, engine %d: move after %ld ms (limit %" PRId64
+        std::fprintf(stderr,
+                     "soak: game %ld, engine %d: move after %ld ms (limit %" PRId64
                      " ms) with %ld ms of processor time: kept waiting for a CPU\n",
                      GameNumber, e.Id, ms, limit, cpuMs);
     } else if (ms > limit + Opt.SlackMs)
-        Fail(Count.Late, e, "move after " + std::to_string(ms) + " ms with " + std::to_string(cpuMs) +
-                                " ms of processor time, limit " + std::to_string(limit) + " ms");
+        Fail(Count.Late, e,
+             "move after " + std::to_string(ms) + " ms with " + std::to_string(cpuMs) +
+                 " ms of processor time, limit " + std::to_string(limit) + " ms");
     if (matchLimited) timeLeft -= ms;
     game.Moves.push_back(*move);
     e.Held.push_back({*move, 1});
@@ -710,8 +750,8 @@ bool RequestMove(Engine& e, int player, Game& game, const Plan& plan, std::int64
     ++Count.Moves;
     SampleMemory(e);
     if (Opt.Verbose)
-        std::printf("  engine %d: %s in %ld ms (%ld ms of processor time), limit %" PRId64 " ms\n", e.Id,
-                    PointText(*move).c_str(), ms, cpuMs, limit);
+        std::printf("  engine %d: %s in %ld ms (%ld ms of processor time), limit %" PRId64 " ms\n",
+                    e.Id, PointText(*move).c_str(), ms, cpuMs, limit);
     return !GameFailed;
 }
 
@@ -752,7 +792,9 @@ bool PlayGame(int size, int first) {
             const int undo = 1 + Below(2);
             for (int u = 0; u < undo; ++u) game.Moves.pop_back();
             for (int side = 0; side < 2; ++side)
-                if (!FollowTakeback(Engines[static_cast<std::size_t>((first + side) % 2)], side, game)) return false;
+                if (!FollowTakeback(Engines[static_cast<std::size_t>((first + side) % 2)], side,
+                                    game))
+                    return false;
             continue;
         }
         if (Has(plan.RefusalAt, ply) && !SendRefusal(e, game, player)) return false;
@@ -763,7 +805,8 @@ bool PlayGame(int size, int first) {
             // A draw. The next player's request finds no point and is refused.
             ++Count.Draws;
             const int next = 1 - player;
-            if (!RequestMove(Engines[static_cast<std::size_t>((first + next) % 2)], next, game, plan, timeLeft[next]))
+            if (!RequestMove(Engines[static_cast<std::size_t>((first + next) % 2)], next, game,
+                             plan, timeLeft[next]))
                 return false;
             break;
         }
@@ -795,17 +838,19 @@ bool EndSession(Engine& e) {
     }
     const auto status = e.Process->WaitExit(Opt.HangMs);
     if (!status || *status != 0) {
-        Fail(Count.Crashes, e, "exit status after END: " + (status ? std::to_string(*status) : std::string("none")));
+        Fail(Count.Crashes, e,
+             "exit status after END: " + (status ? std::to_string(*status) : std::string("none")));
         return false;
     }
     return true;
 }
 
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: quarn_soak [--games N] [--turn-ms MS] [--seed S] [--engine PATH [--engine PATH]]\n"
-                 "                  [--sizes A-B] [--rss-moves N] [--rss-margin-kb KB] [--slack-ms MS]\n"
-                 "                  [--first-move-ms MS] [--hang-ms MS] [--verbose]\n");
+    std::fprintf(
+        stderr,
+        "usage: quarn_soak [--games N] [--turn-ms MS] [--seed S] [--engine PATH [--engine PATH]]\n"
+        "                  [--sizes A-B] [--rss-moves N] [--rss-margin-kb KB] [--slack-ms MS]\n"
+        "                  [--first-move-ms MS] [--hang-ms MS] [--verbose]\n");
     std::exit(2);
 }
 
@@ -816,16 +861,26 @@ void ParseOptions(int argc, char** argv) {
             if (i + 1 >= argc) Usage();
             return argv[++i];
         };
-        if (a == "--games") Opt.Games = std::stoi(value());
-        else if (a == "--turn-ms") Opt.TurnMs = std::stoi(value());
-        else if (a == "--seed") Opt.Seed = std::stoull(value());
-        else if (a == "--engine") Opt.Engines.push_back(value());
-        else if (a == "--rss-moves") Opt.RssMoves = std::stoi(value());
-        else if (a == "--rss-margin-kb") Opt.RssMarginKb = std::stol(value());
-        else if (a == "--slack-ms") Opt.SlackMs = std::stoi(value());
-        else if (a == "--first-move-ms") Opt.FirstMoveMs = std::stoi(value());
-        else if (a == "--hang-ms") Opt.HangMs = std::stoi(value());
-        else if (a == "--verbose") Opt.Verbose = true;
+        if (a == "--games")
+            Opt.Games = std::stoi(value());
+        else if (a == "--turn-ms")
+            Opt.TurnMs = std::stoi(value());
+        else if (a == "--seed")
+            Opt.Seed = std::stoull(value());
+        else if (a == "--engine")
+            Opt.Engines.push_back(value());
+        else if (a == "--rss-moves")
+            Opt.RssMoves = std::stoi(value());
+        else if (a == "--rss-margin-kb")
+            Opt.RssMarginKb = std::stol(value());
+        else if (a == "--slack-ms")
+            Opt.SlackMs = std::stoi(value());
+        else if (a == "--first-move-ms")
+            Opt.FirstMoveMs = std::stoi(value());
+        else if (a == "--hang-ms")
+            Opt.HangMs = std::stoi(value());
+        else if (a == "--verbose")
+            Opt.Verbose = true;
         else if (a == "--sizes") {
             const std::string v = value();
             if (std::sscanf(v.c_str(), "%d-%d", &Opt.FirstSize, &Opt.LastSize) != 2) Usage();
@@ -845,7 +900,8 @@ int main(int argc, char** argv) {
     Random.seed(Opt.Seed);
     for (int i = 0; i < 2; ++i) {
         Engines[static_cast<std::size_t>(i)].Id = i;
-        Engines[static_cast<std::size_t>(i)].Path = Opt.Engines[static_cast<std::size_t>(i) % Opt.Engines.size()];
+        Engines[static_cast<std::size_t>(i)].Path =
+            Opt.Engines[static_cast<std::size_t>(i) % Opt.Engines.size()];
         StartProcess(Engines[static_cast<std::size_t>(i)]);
         Send(Engines[static_cast<std::size_t>(i)], "ABOUT", Want::About);
     }
@@ -860,8 +916,8 @@ int main(int argc, char** argv) {
         if (ok && !GameFailed) {
             ++Count.Games;
             if (Count.Games % 50 == 0)
-                std::fprintf(stderr, "soak: %ld games, %ld moves, %ld failures\n", Count.Games, Count.Moves,
-                             Count.Failures());
+                std::fprintf(stderr, "soak: %ld games, %ld moves, %ld failures\n", Count.Games,
+                             Count.Moves, Count.Failures());
             continue;
         }
         ++Count.Aborted;
@@ -875,19 +931,27 @@ int main(int argc, char** argv) {
     for (Engine& e : Engines) EndSession(e);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
-    std::printf("soak: %ld games (%ld drawn, %ld aborted), %ld moves, %ld commands in %.0f s, seed %" PRIu64 "\n",
-                Count.Games, Count.Draws, Count.Aborted, Count.Moves, Count.Commands, seconds, Opt.Seed);
-    std::printf("  manager habits: %ld restarts, %ld take-backs, %ld refusals asked for, %ld probe commands, %ld MESSAGE lines\n",
-                Count.Restarts, Count.Takebacks, Count.Refused, Count.Probes, Count.Messages);
-    std::printf("  slowest move reply: %ld ms (first move of a process: %ld ms); %ld moves past the limit "
-                "within the %d ms slack\n",
-                Count.WorstReplyMs, Count.WorstFirstReplyMs, Count.OverLimit - Count.Late - Count.Descheduled,
-                Opt.SlackMs);
-    std::printf("  late only for want of a CPU (processor time within the limit): %ld\n", Count.Descheduled);
-    std::printf("  failures: crashes %ld, hangs %ld, illegal %ld, late %ld, reply lines %ld, refusals %ld, "
-                "changed by refusal %ld, bare LF %ld, memory %ld\n",
-                Count.Crashes, Count.Hangs, Count.Illegal, Count.Late, Count.LineCount, Count.BadRefusals,
-                Count.ChangedByRefusal, Count.BareLineEnds, Count.Memory);
-    if (Opt.RssMoves > 0 && !MemoryReported) std::printf("  memory: no session reached %d moves\n", Opt.RssMoves);
+    std::printf(
+        "soak: %ld games (%ld drawn, %ld aborted), %ld moves, %ld commands in %.0f s, seed %" PRIu64
+        "\n",
+        Count.Games, Count.Draws, Count.Aborted, Count.Moves, Count.Commands, seconds, Opt.Seed);
+    std::printf(
+        "  manager habits: %ld restarts, %ld take-backs, %ld refusals asked for, %ld probe "
+        "commands, %ld MESSAGE lines\n",
+        Count.Restarts, Count.Takebacks, Count.Refused, Count.Probes, Count.Messages);
+    std::printf(
+        "  slowest move reply: %ld ms (first move of a process: %ld ms); %ld moves past the limit "
+        "within the %d ms slack\n",
+        Count.WorstReplyMs, Count.WorstFirstReplyMs,
+        Count.OverLimit - Count.Late - Count.Descheduled, Opt.SlackMs);
+    std::printf("  late only for want of a CPU (processor time within the limit): %ld\n",
+                Count.Descheduled);
+    std::printf(
+        "  failures: crashes %ld, hangs %ld, illegal %ld, late %ld, reply lines %ld, refusals %ld, "
+        "changed by refusal %ld, bare LF %ld, memory %ld\n",
+        Count.Crashes, Count.Hangs, Count.Illegal, Count.Late, Count.LineCount, Count.BadRefusals,
+        Count.ChangedByRefusal, Count.BareLineEnds, Count.Memory);
+    if (Opt.RssMoves > 0 && !MemoryReported)
+        std::printf("  memory: no session reached %d moves\n", Opt.RssMoves);
     return Count.Failures() == 0 ? 0 : 1;
 }
