@@ -79,27 +79,30 @@ constexpr std::uint32_t PnMarks = PnQuiet | PnInfiniteBit;
 constexpr std::uint32_t PnInfinite = 0xC0000001u;
 
 // One position of the search graph. Numbers are seen from Side (negamax).
-struct SearchNode {
-    std::uint16_t Side;            // CellCode to move: 1 or 2
-    std::uint16_t CandidateCount;  // valid entries of Candidates
-    std::uint16_t ThreatCount;     // leading entries that are threat moves
-    std::uint16_t Stamp;           // SearchPly of the last search that kept it
-    std::uint16_t Selected;        // 1-based entry the walk follows; 0 = none
+// Two cache lines: the first holds everything the walk, the back-up and the
+// transposition probe read; the second the rest of the candidate list.
+struct alignas(64) SearchNode {
     std::uint32_t ProofNumber;
     std::uint32_t DisproofNumber;
     std::uint32_t SelectedChild;  // node of entry Selected while Selected <= ExpandedCount
-    std::uint32_t VisitCursor;    // child link, used only by the marking walk
-    std::uint8_t ExpandedCount;   // children created, in Candidates order
+    std::uint32_t FirstChild;     // child link, EndOfList when none
+    std::uint32_t LastChild;      // meaningful only when FirstChild != EndOfList
+    std::uint32_t FirstParent;    // parent link, EndOfList for the root
     std::uint64_t PositionCheck;  // CheckHash of the position
+    std::uint32_t HashIndex;      // IndexHash: home entry of the node's index chain
+    std::uint32_t VisitCursor;    // child link, used only by the marking walk
+    std::uint16_t Stamp;          // SearchStamp of the last search that kept it
+    std::uint8_t Side;            // CellCode to move: 1 or 2
+    std::uint8_t CandidateCount;  // valid entries of Candidates
+    std::uint8_t ThreatCount;     // leading entries that are threat moves
+    std::uint8_t Selected;        // 1-based entry the walk follows; 0 = none
+    std::uint8_t ExpandedCount;   // children created, in Candidates order
+    std::uint8_t Queued;          // 1 while waiting in the UpdateQueue
     // Entry k of the candidate list (1-based, as Selected counts) is
-    // Candidates[k - 1]; entries 1..CandidateCount are valid.
-    std::uint16_t Candidates[CandidateRoom];
-    std::uint32_t FirstChild;   // child link, EndOfList when none
-    std::uint32_t LastChild;    // meaningful only when FirstChild != EndOfList
-    std::uint32_t FirstParent;  // parent link, EndOfList for the root
-    std::uint32_t HashIndex;    // IndexHash: home entry of the node's index chain
-    std::uint8_t Queued;        // 1 while waiting in the UpdateQueue
+    // Candidates[k - 1]; entries 1..CandidateCount are valid. Ranking keeps
+    // at most CandidateLimit, pruning may add one.
+    std::uint16_t Candidates[CandidateLimit + 1];
 };
-static_assert(sizeof(SearchNode) <= 160, "SearchNode grew: the pool is 2^20 of them");
+static_assert(sizeof(SearchNode) == 128, "SearchNode is two cache lines; the pool is 2^20 of them");
 
 }  // namespace quarn

@@ -19,34 +19,35 @@ std::uint32_t ParentNext[ParentLinkPoolSize];
 std::uint32_t ParentLinkCount = 0;
 
 std::uint32_t EntryNode[IndexSize];
-std::uint16_t EntryMark[IndexSize];
+std::uint32_t EntryMark[IndexSize];
 
 std::uint32_t UpdateQueue[UpdateQueueSize];
 std::uint32_t QueueRead = 1;
 std::uint32_t QueueWrite = 0;
 
 std::uint16_t SearchPly = 0;
-std::uint16_t SearchMark = 0;
+std::uint32_t SearchStamp = 0;
+std::uint32_t SearchMark = 0;
 std::uint32_t NodeCount = 0;
 std::uint32_t LinksInUse = 0;
-std::uint16_t StampedPly = 0;
-
-namespace {
-// Set when node stamps were reset without links and index: the next new
-// graph must be wiped whatever its ply.
-bool WipePending = true;
-}  // namespace
 
 static_assert((NodePoolSize & (NodePoolSize - 1)) == 0, "node ring is masked");
 static_assert((ChildLinkPoolSize & (ChildLinkPoolSize - 1)) == 0, "link ring is masked");
 static_assert((UpdateQueueSize & (UpdateQueueSize - 1)) == 0, "queue ring is masked");
-// The ply part of a mark must hold every MoveCount a search can start from.
-static_assert((MaxSquares * 128 + MaxIndexStep) <= 0xFFFF, "EntryMark overflows");
+// The stamp part of a mark must hold every stamp.
+static_assert(std::uint64_t{MaxSearchStamp} * 128 + MaxIndexStep <= 0xFFFFFFFFu,
+              "EntryMark overflows");
+static_assert(MaxSearchStamp <= 0xFFFF, "node and link stamps are 16-bit");
 
-void ReleaseAllNodes() {
-    for (auto& node : NodePool) node.Stamp = 0;
-    std::memset(UpdateQueue, 0, sizeof UpdateQueue);
-    WipePending = true;
+void ReleaseAllNodes() {}
+
+void BeginSearchStamp() {
+    if (SearchStamp >= MaxSearchStamp) {
+        ClearGraph();
+        SearchStamp = 0;
+    }
+    ++SearchStamp;
+    SearchMark = SearchStamp * 128;
 }
 
 void ClearGraph() {
@@ -56,35 +57,27 @@ void ClearGraph() {
     std::memset(EntryNode, 0, sizeof EntryNode);
     std::memset(EntryMark, 0, sizeof EntryMark);
     NodeCursor = 0;
-    StampedPly = 0;
-    WipePending = false;
 }
 
 void StartGraph() {
-    // Stamps are at most StampedPly and marks below (StampedPly + 1) * 128,
-    // so for a later ply every record already counts as free.
-    if (WipePending || SearchPly <= StampedPly) {
-        ClearGraph();
-    } else {
-        LinkCursor = ChildLinkPoolSize - 1;
-        NodeCursor = 0;
-    }
-    StampedPly = SearchPly;
+    LinkCursor = ChildLinkPoolSize - 1;
+    NodeCursor = 0;
 }
 
 std::uint32_t AllocateNode() {
     // Never a full round within one search: the search ends once kept plus
-    // new nodes reach NodeLimit, below the ring size.
+    // new nodes reach NodeLimit, below the ring size. Stamps never exceed
+    // SearchStamp, so "kept by this search" is equality.
     do {
         NodeCursor = (NodeCursor + 1) & (NodePoolSize - 1);
-    } while (NodePool[NodeCursor].Stamp >= SearchPly);
+    } while (NodePool[NodeCursor].Stamp == SearchStamp);
     return NodeCursor;
 }
 
 std::uint32_t AddChildLink(std::uint32_t node) {
     do {
         LinkCursor = (LinkCursor + 1) & (ChildLinkPoolSize - 1);
-    } while (LinkStamp[LinkCursor] == SearchPly);
+    } while (LinkStamp[LinkCursor] == SearchStamp);
     const std::uint32_t link = LinkCursor;
     SearchNode& n = NodePool[node];
     if (n.FirstChild == EndOfList)
@@ -118,7 +111,7 @@ namespace {
 // Distance from entry e to the first entry not claimed by this search, or 0
 // when there is none within a step's reach (or before the table's end).
 std::uint32_t FreeEntryAfter(std::uint32_t e, std::uint32_t first) {
-    const std::uint16_t mark = SearchMark;
+    const std::uint32_t mark = SearchMark;
     for (std::uint32_t s = first; s <= MaxIndexStep && e + s < IndexSize; ++s)
         if (EntryMark[e + s] < mark) return s;
     return IndexSize;
@@ -126,7 +119,7 @@ std::uint32_t FreeEntryAfter(std::uint32_t e, std::uint32_t first) {
 
 // Chain end e takes the entry s further on for node.
 void ClaimEntry(std::uint32_t e, std::uint32_t s, std::uint32_t node) {
-    EntryMark[e] = static_cast<std::uint16_t>(SearchMark + s);
+    EntryMark[e] = SearchMark + s;
     EntryNode[e + s] = node;
     EntryMark[e + s] = SearchMark;
 }
@@ -136,7 +129,7 @@ void ClaimEntry(std::uint32_t e, std::uint32_t s, std::uint32_t node) {
 bool FindOrAddPosition(std::uint32_t parent, std::uint32_t link) {
     const std::uint32_t h = IndexHash;
     const std::uint64_t c = CheckHash;
-    const std::uint16_t mark = SearchMark;
+    const std::uint32_t mark = SearchMark;
 
     // Step 1. Find the position in the chain of h, or the end of that chain.
     std::uint32_t e = h;
@@ -176,8 +169,7 @@ bool FindOrAddPosition(std::uint32_t parent, std::uint32_t link) {
 }
 
 void EnterKeptNode(std::uint32_t node) {
-    const std::uint16_t mark = SearchMark;
-    if (SearchPly > StampedPly) StampedPly = SearchPly;  // the kept graph is restamped
+    const std::uint32_t mark = SearchMark;
     std::uint32_t e = NodePool[node].HashIndex;
     while (EntryMark[e] > mark) e += EntryMark[e] & MaxIndexStep;
     const std::uint32_t s = FreeEntryAfter(e, 0);

@@ -1,8 +1,11 @@
 // Search graph storage: node pool, child and parent links, transposition index
 // and the back-up queue. Static arrays, nothing allocated while playing.
-// Instead of being freed, nodes, child links and index entries carry the ply
-// (SearchPly) of the last search that kept or claimed them; anything older is
-// free and is overwritten when a cursor or a chain probe reaches it.
+// Instead of being freed, nodes, child links and index entries carry the
+// stamp (SearchStamp) of the last search that kept or claimed them; anything
+// older is free and is overwritten when a cursor or a chain probe reaches it.
+// Every search takes a new, larger stamp, so a new game or a take-back frees
+// the whole graph without touching it; only when the stamps run out are the
+// pools wiped and counted again from 1.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +18,7 @@ extern SearchNode NodePool[NodePoolSize];
 extern std::uint32_t NodeCursor;  // node handed out last; 0 after ClearGraph
 
 // Child links: LinkNode is the child, LinkNext the parent's next link
-// (EndOfList at the end), LinkStamp the SearchPly of the search that kept it.
+// (EndOfList at the end), LinkStamp the SearchStamp of the search that kept it.
 extern std::uint32_t LinkNode[ChildLinkPoolSize];
 extern std::uint32_t LinkNext[ChildLinkPoolSize];
 extern std::uint16_t LinkStamp[ChildLinkPoolSize];
@@ -26,12 +29,12 @@ extern std::uint32_t ParentNode[ParentLinkPoolSize];
 extern std::uint32_t ParentNext[ParentLinkPoolSize];
 extern std::uint32_t ParentLinkCount;
 
-// One entry per IndexHash value. EntryMark = ply * 128 + step: the ply of the
-// search that claimed the entry, and the distance (0..127) to the next entry
-// of the same chain, 0 at the chain's end. A mark below SearchMark is free.
+// One entry per IndexHash value. EntryMark = stamp * 128 + step: the stamp of
+// the search that claimed the entry, and the distance (0..127) to the next
+// entry of the same chain, 0 at the chain's end. A mark below SearchMark is free.
 constexpr std::uint32_t MaxIndexStep = 127;
 extern std::uint32_t EntryNode[IndexSize];
-extern std::uint16_t EntryMark[IndexSize];
+extern std::uint32_t EntryMark[IndexSize];
 
 // Nodes waiting for their numbers to be recomputed, used as a ring: position
 // p lives in UpdateQueue[p & (UpdateQueueSize - 1)]. Waiting entries are the
@@ -40,30 +43,36 @@ extern std::uint32_t UpdateQueue[UpdateQueueSize];
 extern std::uint32_t QueueRead;
 extern std::uint32_t QueueWrite;
 
-extern std::uint16_t SearchPly;   // MoveCount when the current search began
-extern std::uint16_t SearchMark;  // SearchPly * 128
+extern std::uint16_t SearchPly;  // MoveCount when the current search began
+
+// Stamp of the current search, 1..MaxSearchStamp; every search takes a larger
+// one than all before it (until the wipe that starts the count again).
+constexpr std::uint32_t MaxSearchStamp = 0xFFFF;  // node and link stamps are 16-bit
+extern std::uint32_t SearchStamp;
+extern std::uint32_t SearchMark;  // SearchStamp * 128
 // Nodes of the current search: kept ones plus each one evaluated by it.
 extern std::uint32_t NodeCount;
 // Child links the current search must not lose: kept ones plus each one
 // handed out. The search ends before this could let the link ring come round.
 extern std::uint32_t LinksInUse;
 
-// Marks every node free and empties the update queue (part of a new game).
+// Part of a new game: the graph is given up. Nothing to do here, since the
+// next search's stamp makes every record free; kept for the reader of
+// ResetGame.
 void ReleaseAllNodes();
 
-// Forgets every node, child link and index entry; the next node handed out is
-// 1 (the caller makes node 0 the root) and the next link 0.
+// Takes the next SearchStamp (and SearchMark) for a search about to start;
+// when the stamps are used up, wipes the pools and starts again from 1.
+void BeginSearchStamp();
+
+// Forgets every node, child link and index entry (stamps and marks to 0);
+// the next node handed out is 1 (the caller makes node 0 the root) and the
+// next link 0.
 void ClearGraph();
 
-// Highest SearchPly that a stamp or mark in the pools may carry since the
-// last wipe. Only the engine's own writers (ClearGraph, StartGraph,
-// EnterKeptNode) keep it; ReleaseAllNodes forces the next wipe.
-extern std::uint16_t StampedPly;
-
-// ClearGraph for a new search graph, without the wipe of about 30 MB when it
-// cannot matter: if every stamp and mark is older than SearchPly, all records
-// are already free and only the cursors need resetting. Same graph, same
-// allocation order; saves some 20 ms per new graph.
+// A new search graph: every record of an earlier search is already free
+// (its stamp is older), so only the cursors go back to the start. The
+// allocation order is that of a wiped pool.
 void StartGraph();
 
 // Next node of the ring not kept by this search. Its Stamp is left alone.

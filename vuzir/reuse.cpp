@@ -30,7 +30,7 @@ bool MarkKeptGraph() {
     // the way back up.
     const std::uint32_t root = RootNode;
     SearchNode& r = NodePool[root];
-    r.Stamp = SearchPly;
+    r.Stamp = static_cast<std::uint16_t>(SearchStamp);
     EnterKeptNode(root);
     ++NodeCount;
     r.VisitCursor = r.FirstChild;
@@ -47,14 +47,14 @@ bool MarkKeptGraph() {
         }
         if (ParentLinkCount >= ParentLinkPoolSize) return false;
         node.VisitCursor = LinkNext[link];
-        LinkStamp[link] = SearchPly;
+        LinkStamp[link] = static_cast<std::uint16_t>(SearchStamp);
         ++LinksInUse;
         const std::uint32_t child = LinkNode[link];
         SearchNode& c = NodePool[child];
-        if (c.Stamp < SearchPly) {
+        if (c.Stamp != SearchStamp) {
             StartParentList(child, cur);
             EnterKeptNode(child);
-            c.Stamp = SearchPly;
+            c.Stamp = static_cast<std::uint16_t>(SearchStamp);
             ++NodeCount;
             c.VisitCursor = c.FirstChild;
             cur = child;

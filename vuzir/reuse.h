@@ -10,10 +10,10 @@ namespace quarn {
 // drops the kept graph. Called by PlaceStone after the stone is on the Board.
 void FollowMove(std::uint16_t s, std::uint8_t code);
 
-// Stamps every node and child link reachable from RootNode with SearchPly,
+// Stamps every node and child link reachable from RootNode with SearchStamp,
 // gives each kept node a fresh parent list and an index entry, and counts the
 // kept nodes in NodeCount and the kept links in LinksInUse. Expects
-// SearchPly, SearchMark and the counters set for the new search. Returns
+// SearchStamp, SearchMark and the counters set for the new search. Returns
 // false if the parent links ran out; the caller then starts a new graph.
 bool MarkKeptGraph();
 

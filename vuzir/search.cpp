@@ -18,8 +18,7 @@ namespace {
 
 constexpr std::uint32_t QuietOne = PnQuiet | 1;  // 1, resting on a quiet move
 
-// SearchPly of the last search; a kept graph is valid only for a later ply,
-// since its stamps must all lie below the new SearchPly.
+// SearchPly of the last search; a kept graph is followed only to a later ply.
 std::uint16_t LastSearchPly = 0;
 
 // Set when a back-up could not finish; the graph is then not kept.
@@ -270,7 +269,7 @@ void ChooseMove(std::uint16_t& x, std::uint16_t& y) {
     // Start: budget and timer, the ply stamps, then the kept graph or a new one.
     BeginTimeControl();
     SearchPly = MoveCount;
-    SearchMark = static_cast<std::uint16_t>(SearchPly * 128);
+    BeginSearchStamp();
     NodeCount = 0;
     ParentLinkCount = 0;
     LinksInUse = 0;

@@ -22,6 +22,7 @@ protected:
         test::NewBoard(15);
         ClearGraph();
         SearchPly = Ply;
+        SearchStamp = Ply;
         SearchMark = Mark;
         ParentLinkCount = 0;
         LinksInUse = 0;
@@ -244,14 +245,17 @@ TEST(ProofNumberSum, MagnitudesSaturateAndMarksAccumulate) {
 
 }  // namespace
 
-// A new graph at a later ply reuses the pools without wiping them: records of
-// the earlier search are free all the same. At the same or an earlier ply (a
-// take-back) they would still count as in use, so the pools are wiped.
-TEST(StartGraph, WipesOnlyWhenOldRecordsCouldStillCountAsInUse) {
+// Every search takes a new stamp, so a new graph finds the records of every
+// earlier search free without a wipe: at a later ply, after a take-back (an
+// earlier ply) and in a new game alike. Only when the stamps run out are the
+// pools wiped, and the count starts again.
+TEST(SearchStamps, OldRecordsAreFreeWithoutAWipeUntilTheStampsRunOut) {
     test::NewBoard(15);
+    ClearGraph();
+    SearchStamp = 0;
     auto searchAt = [](std::uint16_t ply) {
         SearchPly = ply;
-        SearchMark = static_cast<std::uint16_t>(ply * 128);
+        BeginSearchStamp();
         ParentLinkCount = 0;
         LinksInUse = 0;
         StartGraph();
@@ -269,31 +273,37 @@ TEST(StartGraph, WipesOnlyWhenOldRecordsCouldStillCountAsInUse) {
         return std::make_pair(isNew, LinkNode[link]);
     };
 
-    searchAt(6);
-    EXPECT_EQ(lookup(500, 2).second, 1u);
-    NodePool[1].Stamp = 6;  // as if kept by the search at ply 6
-    LinkStamp[0] = 6;
+    // Searches at plies 6, 8, 7 (a take-back), then 2 in a new game: each
+    // finds the position it entered before as new, in the same node, the
+    // old records left in place.
+    std::uint32_t stamp = 0;
+    for (std::uint16_t ply : {6, 8, 7, 2}) {
+        if (ply == 2) test::NewBoard(15);
+        searchAt(ply);
+        EXPECT_EQ(SearchStamp, ++stamp);
+        EXPECT_EQ(AllocateNode(), 1u) << "same allocation order as a wiped pool";
+        EXPECT_EQ(AddChildLink(0), 0u);
+        const auto [isNew, node] = lookup(500, 2);
+        EXPECT_TRUE(isNew) << "ply " << ply;
+        EXPECT_EQ(node, 2u);
+        EXPECT_EQ(EntryMark[500], SearchMark);
+        NodePool[node].Stamp = static_cast<std::uint16_t>(SearchStamp);  // as if kept
+        LinkStamp[0] = static_cast<std::uint16_t>(SearchStamp);
+    }
+    EXPECT_EQ(NodePool[2].Stamp, stamp) << "no wipe so far";
 
-    // Later ply: no wipe, yet the same allocation order and a fresh index.
-    searchAt(8);
-    EXPECT_EQ(NodePool[1].Stamp, 6);
-    EXPECT_EQ(AllocateNode(), 1u);
-    EXPECT_EQ(AddChildLink(0), 0u);
-    const auto [isNew, node] = lookup(500, 2);
-    EXPECT_TRUE(isNew);
-    EXPECT_EQ(EntryMark[500], 8 * 128);
-    EXPECT_EQ(EntryNode[500], node);
-
-    // Back to an earlier ply (after a take-back): everything is wiped.
-    searchAt(7);
+    // The last stamp: its records look live to nothing but itself, and the
+    // next search wipes and counts from 1.
+    SearchStamp = MaxSearchStamp - 1;
+    searchAt(9);
+    EXPECT_EQ(SearchStamp, MaxSearchStamp);
+    lookup(700, 4);
+    NodePool[1].Stamp = static_cast<std::uint16_t>(SearchStamp);
+    LinkStamp[0] = static_cast<std::uint16_t>(SearchStamp);
+    searchAt(10);
+    EXPECT_EQ(SearchStamp, 1u);
     EXPECT_EQ(NodePool[1].Stamp, 0);
     EXPECT_EQ(LinkStamp[0], 0);
-    EXPECT_EQ(EntryMark[500], 0);
-
-    // A new game forces the wipe whatever the ply.
-    searchAt(9);
-    EntryMark[700] = 9 * 128;
-    test::NewBoard(15);
-    searchAt(12);
-    EXPECT_EQ(EntryMark[700], 0);
+    EXPECT_EQ(EntryMark[700], 0u);
+    EXPECT_EQ(AllocateNode(), 1u);
 }

@@ -21,6 +21,7 @@ protected:
         test::NewBoard(15);
         ClearGraph();
         SearchPly = 8;
+        SearchStamp = 8;
         SearchMark = 8 * 128;
         ParentLinkCount = 0;
         LinksInUse = 0;
@@ -54,6 +55,7 @@ protected:
     // The start of the next search, two plies on.
     static bool Mark() {
         SearchPly = 10;
+        SearchStamp = 10;
         SearchMark = 10 * 128;
         NodeCount = 0;
         ParentLinkCount = 0;
@@ -231,14 +233,14 @@ TEST_F(Reuse, ExpandedReplyKeepsTheGrandchild) {
     EXPECT_EQ(RootNode, grandchild);
 
     SearchPly = MoveCount;
-    SearchMark = static_cast<std::uint16_t>(SearchPly * 128);
+    BeginSearchStamp();
     NodeCount = 0;
     ParentLinkCount = 0;
     LinksInUse = 0;
     ASSERT_TRUE(MarkKeptGraph());
     EXPECT_EQ(NodeCount, nodes.size());
     EXPECT_EQ(LinksInUse, links);
-    for (std::uint32_t n : nodes) EXPECT_EQ(NodePool[n].Stamp, SearchPly);
+    for (std::uint32_t n : nodes) EXPECT_EQ(NodePool[n].Stamp, SearchStamp);
 }
 
 TEST_F(Reuse, KeptGraphGetsTheWholeFixedBudget) {

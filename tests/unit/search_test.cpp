@@ -25,6 +25,7 @@ protected:
         test::NewBoard(15);
         ClearGraph();
         SearchPly = 10;
+        SearchStamp = 10;
         SearchMark = 1280;
         ParentLinkCount = 0;
         LinksInUse = 0;
@@ -70,7 +71,7 @@ protected:
     std::uint32_t next_ = 0;
 };
 
-TEST_F(BackUp, WorkedExampleWithOneThreatMove) {
+TEST_F(BackUp, OneThreatMoveAmongQuietOnes) {
     const std::uint32_t x = Node(0, 0, 5, 1);
     const std::uint32_t a = Node(1, 3, 4);
     const std::uint32_t b = Node(PnQuiet | 1, 4, 4);
