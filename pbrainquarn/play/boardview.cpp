@@ -55,7 +55,7 @@ std::string DrawBoard(const Grid& grid, std::optional<Point> last, bool colour) 
             else
                 text += EmptyPoint;
         }
-        std::snprintf(number, sizeof number, "%d\n", y + 1);
+        std::snprintf(number, sizeof number, " %d\n", y + 1);
         text += number;
     }
     AddLetters(text, grid.Size);

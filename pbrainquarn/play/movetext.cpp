@@ -52,8 +52,7 @@ std::optional<Point> ReadPoint(std::string_view text) {
         return std::nullopt;
     const int column = std::tolower(static_cast<unsigned char>(text.front())) - 'a';
     const auto row = ReadInteger(text.substr(1), false);
-    // A blank between letter and number would make "h 8" a point: not allowed,
-    // so that a command word with an argument is never taken for a move.
+    // The number follows the letter at once: "h 8" and "h +8" are not points.
     if (!row || !IsDigit(text[1])) return std::nullopt;
     return Point{column, *row - 1};
 }

@@ -36,7 +36,10 @@ struct Game {
     std::FILE* In = nullptr;
     std::FILE* Out = nullptr;
     bool Colour = false;
-    bool Echo = false;  // input is not a terminal: show each line read
+    // Input from a script rather than a terminal: each prompt is a line of
+    // its own and each line read is shown after it as "> line", so that the
+    // output reads as a transcript and a script can wait for the prompt.
+    bool Echo = false;
 
     int Size = DefaultPlaySize;
     bool QuarnFirst = false;
@@ -52,6 +55,11 @@ void Say(const Game& g, const std::string& text) {
     std::fflush(g.Out);
 }
 
+// A question ends with ':'; on a terminal the answer follows on its line.
+void Prompt(const Game& g, const std::string& question) {
+    Say(g, question + (g.Echo ? "\n" : " "));
+}
+
 // One line of input without its line end; false at end of input.
 bool ReadLine(Game& g, std::string& line) {
     line.clear();
@@ -64,7 +72,7 @@ bool ReadLine(Game& g, std::string& line) {
     }
     if (!any) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (g.Echo) Say(g, line + "\n");
+    if (g.Echo) Say(g, "> " + line + "\n");
     return true;
 }
 
@@ -278,7 +286,7 @@ bool ApplyOptions(Game& g, const std::vector<std::string_view>& words) {
 template <typename T, typename Reader>
 bool Ask(Game& g, const char* question, const char* retry, Reader read, T fallback, T& value) {
     for (;;) {
-        Say(g, question);
+        Prompt(g, question);
         std::string line;
         if (!ReadLine(g, line)) return false;
         const auto words = Words(line);
@@ -298,14 +306,14 @@ bool Ask(Game& g, const char* question, const char* retry, Reader read, T fallba
 
 bool AskMissing(Game& g, const PlayOptions& options) {
     if (!options.Size &&
-        !Ask(g, "Board size, 5 to 20 [15]: ", "Please give a number from 5 to 20.\n", ReadBoardSize,
+        !Ask(g, "Board size, 5 to 20 [15]:", "Please give a number from 5 to 20.\n", ReadBoardSize,
              DefaultPlaySize, g.Size))
         return false;
     if (!options.QuarnFirst &&
-        !Ask(g, "Who moves first, human or quarn? [human]: ", "Please answer human or quarn.\n",
+        !Ask(g, "Who moves first, human or quarn? [human]:", "Please answer human or quarn.\n",
              ReadQuarnFirst, false, g.QuarnFirst))
         return false;
-    if (!options.ThinkMs && !Ask(g, "Quarn's thinking time a move in ms [1000]: ",
+    if (!options.ThinkMs && !Ask(g, "Quarn's thinking time a move in ms [1000]:",
                                  "Please give a number of milliseconds from 0 to 600000.\n",
                                  ReadThinkMs, DefaultThinkMs, g.ThinkMs))
         return false;
@@ -353,7 +361,7 @@ int RunPlay(int argc, char** argv, std::FILE* in, std::FILE* out) {
             QuarnMoves(g);
             continue;
         }
-        Say(g, g.Over ? "Game over. new, undo or quit: " : "Your move: ");
+        Prompt(g, g.Over ? "Game over. new, undo or quit:" : "Your move:");
         std::string line;
         if (!ReadLine(g, line)) {
             Say(g, "\n");

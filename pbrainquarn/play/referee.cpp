@@ -16,10 +16,10 @@ Point RunEnd(const Grid& grid, Point p, int dx, int dy) {
 
 }  // namespace
 
-std::optional<Run> FiveThrough(const Grid& grid, Point p) {
+std::optional<StoneRun> FiveThrough(const Grid& grid, Point p) {
     if (!grid.Contains(p) || grid.At(p) == CellEmpty) return std::nullopt;
     constexpr int Directions[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
-    std::optional<Run> best;
+    std::optional<StoneRun> best;
     int bestLength = 4;
     for (const auto& d : Directions) {
         const Point from = RunEnd(grid, p, -d[0], -d[1]);
@@ -29,7 +29,7 @@ std::optional<Run> FiveThrough(const Grid& grid, Point p) {
         const int length = (d[0] != 0 ? to.X - from.X : to.Y - from.Y) + 1;
         if (length > bestLength) {
             bestLength = length;
-            best = Run{from, to};
+            best = StoneRun{from, to};
         }
     }
     return best;

@@ -8,7 +8,7 @@
 namespace quarn {
 
 // The two ends of a run of stones of one colour along a line.
-struct Run {
+struct StoneRun {
     Point From;
     Point To;
 };
@@ -17,7 +17,7 @@ struct Run {
 // through p, in any of the four directions (rows, columns, both diagonals);
 // nothing when there is none or p is empty. Longer runs count as five: the
 // engine plays free-style gomoku.
-std::optional<Run> FiveThrough(const Grid& grid, Point p);
+std::optional<StoneRun> FiveThrough(const Grid& grid, Point p);
 
 // True when no point of the grid is empty.
 bool GridFull(const Grid& grid);
