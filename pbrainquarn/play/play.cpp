@@ -327,8 +327,7 @@ int RunPlay(int argc, char** argv, std::FILE* in, std::FILE* out) {
     PlayOptions options;
     std::string error;
     if (!ReadPlayOptions(args, options, error)) {
-        std::fprintf(stderr, "play: %s\nusage: pbrain-quarn play [options]\n%s", error.c_str(),
-                     PlayOptionsHelp);
+        std::fprintf(stderr, "play: %s\nTry 'pbrain-quarn play --help'.\n", error.c_str());
         return 2;
     }
     if (options.Help) {
@@ -364,7 +363,7 @@ int RunPlay(int argc, char** argv, std::FILE* in, std::FILE* out) {
         Prompt(g, g.Over ? "Game over. new, undo or quit:" : "Your move:");
         std::string line;
         if (!ReadLine(g, line)) {
-            Say(g, "\n");
+            if (!g.Echo) Say(g, "\n");  // the prompt's line on a terminal
             break;
         }
         const auto words = Words(line);
