@@ -4,6 +4,7 @@
 // test's own model of the stones: the board drawn after each move, the
 // announcements and the prompts must agree with it.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -477,6 +478,116 @@ TEST(Play, BadOptionExitsWithStatusTwo) {
         EXPECT_FALSE(engine.ReadLine()) << option;  // nothing on standard output
         EXPECT_EQ(engine.WaitExit(), 2) << option;
     }
+}
+
+// Runs `play` with its standard input and output on a pseudo-terminal, as a
+// person's terminal would have them; writes input at once (the terminal
+// hands it over line by line) and returns everything written until the
+// program ends, with its exit status. env replaces TERM and NO_COLOR.
+struct TerminalRun {
+    std::string Out;
+    int Status = -1;
+};
+
+TerminalRun RunOnTerminal(const std::vector<std::string>& options,
+                          const std::vector<std::string>& env, const std::string& input) {
+    TerminalRun run;
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        if (master >= 0) ::close(master);
+        return run;
+    }
+    const std::string slave = ::ptsname(master);
+    std::vector<std::string> words = {QUARN_ENGINE_PATH, "play"};
+    words.insert(words.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables = env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view v = *e;
+        if (v.rfind("TERM=", 0) != 0 && v.rfind("NO_COLOR=", 0) != 0) variables.emplace_back(v);
+    }
+    std::vector<char*> envp;
+    for (std::string& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, slave.c_str(), O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (pid > 0 && ::write(master, input.data(), input.size()) < 0) ADD_FAILURE() << "write";
+    // The master reads until the program has closed the terminal (EIO).
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (pid <= 0 || ::poll(&p, 1, EngineProcess::DefaultTimeoutMs) <= 0) break;
+        char buffer[4096];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        run.Out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(master);
+    if (pid > 0) {
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(EngineProcess::DefaultTimeoutMs);
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                return run;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (WIFEXITED(status)) run.Status = WEXITSTATUS(status);
+    }
+    return run;
+}
+
+TEST(Play, ColourOnlyOnATerminalThatHasIt) {
+    struct Case {
+        std::vector<std::string> Env;
+        std::vector<std::string> Extra;
+        bool Colour;
+    };
+    const Case cases[] = {
+        {{"TERM=xterm"}, {}, true},
+        {{"TERM=xterm", "NO_COLOR="}, {}, true},
+        {{"TERM=xterm", "NO_COLOR=1"}, {}, false},
+        {{"TERM=xterm"}, {"--no-color"}, false},
+        {{"TERM=dumb"}, {}, false},
+        {{}, {}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> options = {"--size", "5", "--first", "human", "--time-ms", "0"};
+        options.insert(options.end(), c.Extra.begin(), c.Extra.end());
+        const TerminalRun run = RunOnTerminal(options, c.Env, "c3\nquit\n");
+        std::string trace;
+        for (const auto& w : c.Env) trace += w + " ";
+        for (const auto& w : c.Extra) trace += w + " ";
+        SCOPED_TRACE(trace);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_NE(run.Out.find("Quarn played"), std::string::npos) << run.Out;
+        EXPECT_EQ(run.Out.find('\x1b') != std::string::npos, c.Colour) << run.Out;
+    }
+}
+
+TEST(Play, TerminalAsksForWhatTheOptionsLeaveOut) {
+    // A bad answer is asked again; the size comes from the options.
+    const TerminalRun run = RunOnTerminal({"--size", "7"}, {"TERM=dumb"}, "robot\nquarn\n\n\x04");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out.find("Board size"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("Please answer human or quarn."), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("New game on 7x7: you play X, Quarn plays O; Quarn first. Quarn "
+                           "thinks up to 1000 ms a move."),
+              std::string::npos)
+        << run.Out;
+    // Ctrl-D at the move prompt leaves after Quarn's first move.
+    EXPECT_NE(run.Out.find("Quarn played"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("Bye."), std::string::npos) << run.Out;
 }
 
 }  // namespace
