@@ -72,6 +72,8 @@ bool ReadLine(Game& g, std::string& line) {
     }
     if (!any) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Ctrl-Z on a Windows console whose input is read in binary mode.
+    if (line == "\x1a") return false;
     if (g.Echo) Say(g, "> " + line + "\n");
     return true;
 }
@@ -166,27 +168,30 @@ void QuarnMoves(Game& g) {
     Referee(g, *p);
 }
 
+// Puts the game's stones on the engine's board afresh, in the order played;
+// swapped gives each stone the other colour.
+void Replay(const Game& g, bool swapped) {
+    ResetGame();
+    for (std::size_t i = 0; i < g.Moves.size(); ++i) {
+        const Point p = g.Moves[i];
+        const std::uint8_t code = CodeOf(g, i);
+        const std::uint8_t other = code == CellOwn ? CellOpp : CellOwn;
+        PlaceStone(static_cast<std::uint16_t>(p.X + 1), static_cast<std::uint16_t>(p.Y + 1),
+                   swapped ? other : code);
+    }
+}
+
 // The engine searches only for its own colour, so the hint searches the
-// position with the colours swapped and then restores the game stone by stone.
+// position with the colours swapped and then puts the game back.
 void ShowHint(Game& g) {
     if (g.Over) {
         Say(g, "The game is over: no hint. Type new, undo or quit.\n");
         return;
     }
     Say(g, "Quarn is thinking for you...\n");
-    ResetGame();
-    for (std::size_t i = 0; i < g.Moves.size(); ++i) {
-        const Point p = g.Moves[i];
-        PlaceStone(static_cast<std::uint16_t>(p.X + 1), static_cast<std::uint16_t>(p.Y + 1),
-                   CodeOf(g, i) == CellOwn ? CellOpp : CellOwn);
-    }
+    Replay(g, true);
     const auto hint = Search(g);
-    ResetGame();
-    for (std::size_t i = 0; i < g.Moves.size(); ++i) {
-        const Point p = g.Moves[i];
-        PlaceStone(static_cast<std::uint16_t>(p.X + 1), static_cast<std::uint16_t>(p.Y + 1),
-                   CodeOf(g, i));
-    }
+    Replay(g, false);
     if (hint)
         Say(g, "Hint: " + Named(*hint) + ".\n");
     else
@@ -348,7 +353,7 @@ int RunPlay(int argc, char** argv, std::FILE* in, std::FILE* out) {
     ResetSettings();
 
     if (interactive) {
-        Say(g, "Quarn: five in a row on a board of your size. Press Enter for the default.\n");
+        Say(g, "Quarn, five in a row. Enter alone takes the default in brackets.\n");
         if (!AskMissing(g, options)) {
             Say(g, "\n");
             return 0;
