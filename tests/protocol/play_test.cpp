@@ -90,9 +90,15 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text) {
     return false;
 }
 
-int CountBoards(const std::vector<std::string>& lines, int size) {
+// The column letters drawn above and below a board.
+std::string Letters(int size) {
     std::string letters = "   ";
     for (int x = 0; x < size; ++x) letters += std::string(" ") + static_cast<char>('a' + x);
+    return letters;
+}
+
+int CountBoards(const std::vector<std::string>& lines, int size) {
+    const std::string letters = Letters(size);
     int headers = 0;
     for (const std::string& line : lines) headers += line == letters;
     return headers / 2;  // letters above and below each board
@@ -101,7 +107,7 @@ int CountBoards(const std::vector<std::string>& lines, int size) {
 class PlaySession {
 public:
     explicit PlaySession(std::vector<std::string> options) : engine_(Command(std::move(options))) {
-        Read();
+        first_ = Read();
     }
 
     // Sends one line and returns what the program wrote up to its next prompt,
@@ -113,6 +119,7 @@ public:
 
     // The prompt the output stopped at; empty once the program has ended.
     const std::string& Prompt() const { return prompt_; }
+    // What the program wrote before its first prompt.
     const std::vector<std::string>& First() const { return first_; }
     EngineProcess& Engine() { return engine_; }
 
@@ -141,7 +148,6 @@ private:
             }
             lines.push_back(*line);
         }
-        if (first_.empty()) first_ = lines;
         return lines;
     }
 
@@ -151,14 +157,40 @@ private:
     std::vector<std::string> transcript_;
 };
 
+// Checks that the announced ends lie on one line of the winner's stones,
+// five or more long, through the last move.
+void ExpectFiveBetween(const Model& model, const std::string& ending) {
+    char from[8];
+    char to[8];
+    ASSERT_EQ(std::sscanf(ending.c_str(), "Five in a row from %7[a-t0-9] to %7[a-t0-9]", from, to),
+              2);
+    const auto point = [](const char* name) {
+        return Point{name[0] - 'a', std::atoi(name + 1) - 1};
+    };
+    const Point a = point(from);
+    const Point b = point(to);
+    const int dx = (b.first > a.first) - (b.first < a.first);
+    const int dy = (b.second > a.second) - (b.second < a.second);
+    const int length = std::max(std::abs(b.first - a.first), std::abs(b.second - a.second)) + 1;
+    ASSERT_GE(length, 5);
+    ASSERT_TRUE(dx == 0 || dy == 0 || std::abs(b.first - a.first) == std::abs(b.second - a.second));
+    const char colour = model.At(model.Order.back());
+    bool throughLast = false;
+    for (int k = 0; k < length; ++k) {
+        const Point q{a.first + k * dx, a.second + k * dy};
+        EXPECT_EQ(model.At(q), colour) << Name(q);
+        throughLast |= q == model.Order.back();
+    }
+    EXPECT_TRUE(throughLast);
+}
+
 // Follows one command's output against the model: every stone lands on an
 // empty point and is drawn at once with the board equal to the model and
 // the stone in brackets; five in a row and a full board are announced right
 // after the stone that makes them, with the right winner and ends. Returns
 // the announcement ("" while the game goes on).
 std::string Follow(Model& model, const std::vector<std::string>& lines) {
-    std::string letters = "   ";
-    for (int x = 0; x < model.Size; ++x) letters += std::string(" ") + static_cast<char>('a' + x);
+    const std::string letters = Letters(model.Size);
     std::vector<std::string> board;  // the last board drawn, row lines only
     std::string ending;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -200,10 +232,7 @@ std::string Follow(Model& model, const std::vector<std::string>& lines) {
             if (five) {
                 const std::string winner = played->first == 'O' ? ": Quarn wins." : ": you win!";
                 EXPECT_NE(ending.find(winner), std::string::npos) << ending;
-                char from[8];
-                char to[8];
-                EXPECT_EQ(std::sscanf(ending.c_str(), "Five in a row from %7s to %7s", from, to), 2)
-                    << ending;
+                ExpectFiveBetween(model, ending);
             } else if (full) {
                 EXPECT_EQ(ending, "The board is full: a draw.");
             }
@@ -214,33 +243,6 @@ std::string Follow(Model& model, const std::vector<std::string>& lines) {
         }
     }
     return ending;
-}
-
-// Checks that the announced ends lie on one line of the winner's stones,
-// five or more long, through the last move.
-void ExpectFiveBetween(const Model& model, const std::string& ending) {
-    char from[8];
-    char to[8];
-    ASSERT_EQ(std::sscanf(ending.c_str(), "Five in a row from %7[a-t0-9] to %7[a-t0-9]", from, to),
-              2);
-    const auto point = [](const char* name) {
-        return Point{name[0] - 'a', std::atoi(name + 1) - 1};
-    };
-    const Point a = point(from);
-    const Point b = point(to);
-    const int dx = (b.first > a.first) - (b.first < a.first);
-    const int dy = (b.second > a.second) - (b.second < a.second);
-    const int length = std::max(std::abs(b.first - a.first), std::abs(b.second - a.second)) + 1;
-    ASSERT_GE(length, 5);
-    ASSERT_TRUE(dx == 0 || dy == 0 || std::abs(b.first - a.first) == std::abs(b.second - a.second));
-    const char colour = model.At(model.Order.back());
-    bool throughLast = false;
-    for (int k = 0; k < length; ++k) {
-        const Point q{a.first + k * dx, a.second + k * dy};
-        EXPECT_EQ(model.At(q), colour) << Name(q);
-        throughLast |= q == model.Order.back();
-    }
-    EXPECT_TRUE(throughLast);
 }
 
 // The person's points that never touch each other along any line (column
@@ -277,7 +279,6 @@ TEST(Play, QuarnWinsWhenThePersonPlaysAwayThenUndoReopensTheGame) {
     while (ending.empty() && s.Prompt() == YourMove && model.Stones.size() < 81)
         ending = Follow(model, s.Send(Numbers(AwayMove(model))));
     ASSERT_NE(ending.find("Quarn wins"), std::string::npos) << s.Transcript();
-    ExpectFiveBetween(model, ending);
     EXPECT_EQ(s.Prompt(), GameOver) << s.Transcript();
 
     // Over: no more moves and no hint, but undo takes back Quarn's five and
@@ -294,8 +295,10 @@ TEST(Play, QuarnWinsWhenThePersonPlaysAwayThenUndoReopensTheGame) {
     EXPECT_EQ(s.Prompt(), YourMove) << s.Transcript();
 }
 
-// The person plays Quarn's own hints. Moving first, on one of these sizes
-// the person wins; on a 5x5 board nobody gets five. Each next size starts
+// The person plays Quarn's own hints, so Quarn plays itself with the person
+// moving first: on one of the sizes the person wins, on one nobody gets five
+// (at 0 ms each game is the same every time; more than one size keeps the
+// test meaningful should the engine's play change). Each next size starts
 // with `new`, which must give an empty board and keep the other settings.
 void PlayHintsUntil(const std::vector<int>& sizes, const std::string& wanted) {
     PlaySession s({"--size", std::to_string(sizes[0]), "--time-ms", "0", "--first", "human"});
@@ -324,8 +327,6 @@ void PlayHintsUntil(const std::vector<int>& sizes, const std::string& wanted) {
             ending = Follow(model, s.Send(Name(*hint)));
         }
         if (ending.find(wanted) != std::string::npos) {
-            if (wanted != "draw") ExpectFiveBetween(model, ending);
-            EXPECT_TRUE(model.Full() || wanted != "draw");
             seen = true;
             break;
         }
