@@ -455,6 +455,17 @@ TEST(Play, HintLeavesTheGameUnchanged) {
     EXPECT_EQ(answers[0], answers[1]);
 }
 
+TEST(Play, ThinksOnTheClockWhenGivenTime) {
+    // Long enough for the timer to stop real searches (the first one keeps
+    // 300 ms back, later ones 100 ms); only legality is checked, never time.
+    PlaySession s({"--size", "15", "--time-ms", "400"});
+    EXPECT_TRUE(Contains(s.First(), "Quarn thinks up to 400 ms a move.")) << s.Transcript();
+    Model model{15};
+    for (const char* move : {"h8", "h9", "g9"})
+        if (s.Prompt() == YourMove) Follow(model, s.Send(FirstFree(model, {move, "a1", "o15"})));
+    EXPECT_EQ(model.Order.size(), 6u) << s.Transcript();
+}
+
 TEST(Play, QuitAndEndOfInputLeaveWithStatusZero) {
     {
         PlaySession s({"--size", "9", "--time-ms", "0"});
