@@ -199,9 +199,9 @@ void ShowHint(Game& g) {
 }
 
 void Undo(Game& g) {
-    std::size_t persons = 0;
-    for (std::size_t i = 0; i < g.Moves.size(); ++i) persons += CodeOf(g, i) == CellOpp;
-    if (persons == 0) {
+    std::size_t personStones = 0;
+    for (std::size_t i = 0; i < g.Moves.size(); ++i) personStones += CodeOf(g, i) == CellOpp;
+    if (personStones == 0) {
         Say(g, "Nothing to undo: you have not played yet.\n");
         return;
     }
