@@ -1,11 +1,12 @@
 # Everyday entry points. `make run` builds the release engine and starts it on
-# this terminal; `make test` builds everything and runs every test.
+# this terminal; `make test` builds everything and runs every test; `make play`
+# starts a game for a person.
 BUILD_DIR ?= build/release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Sanitizer reports with a stack, and the first one fails the test.
 SANITIZER_ENV = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: run build test asan tsan fuzz soak bench format format-check clean
+.PHONY: run play build test asan tsan fuzz soak bench format format-check clean
 
 build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
@@ -13,6 +14,10 @@ build:
 
 run: build
 	@exec $(BUILD_DIR)/pbrain-quarn
+
+# A game for a person on this terminal; PLAY_OPTIONS="--size 9 --first quarn".
+play: build
+	@exec $(BUILD_DIR)/pbrain-quarn play $(PLAY_OPTIONS)
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure

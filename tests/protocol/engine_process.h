@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -27,9 +28,15 @@ public:
     // Generous: sanitizer builds build the pattern tables several times slower.
     static constexpr int DefaultTimeoutMs = 60000;
 
-    explicit EngineProcess(const char* path) {
+    // The program at path, started with no argument.
+    explicit EngineProcess(const char* path) : EngineProcess(std::vector<std::string>{path}) {}
+
+    // command[0] is the program (looked up in PATH when it has no slash), the
+    // rest its arguments; e.g. {"wine64", "pbrain-quarn.exe"}.
+    explicit EngineProcess(const std::vector<std::string>& command) {
         // A write to an engine that has already exited must fail, not kill the test.
         ::signal(SIGPIPE, SIG_IGN);
+        if (command.empty()) return;
         int toEngine[2] = {-1, -1};
         int fromEngine[2] = {-1, -1};
         if (::pipe2(toEngine, O_CLOEXEC) != 0 || ::pipe2(fromEngine, O_CLOEXEC) != 0) return;
@@ -37,8 +44,10 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, toEngine[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, fromEngine[1], STDOUT_FILENO);
-        char* argv[] = {const_cast<char*>(path), nullptr};
-        if (posix_spawn(&pid_, path, &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        std::vector<char*> argv;
+        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(toEngine[0]);
         ::close(fromEngine[1]);
