@@ -11,7 +11,11 @@ namespace quarn {
 std::uint16_t OwnScore[MaxSquares];
 std::uint16_t OppScore[MaxSquares];
 std::uint16_t ScoreSum[MaxSquares];
+std::uint16_t MarkedSquares[MaxSquares];
+std::uint16_t MarkedCount = 0;
 std::uint8_t BoardSnapshotStorage[BoardStorageSize];
+std::uint16_t SnapshotStack[MoveStackSize];
+std::uint16_t SnapshotCount = 0;
 std::uint8_t LineDirty[4][LineSlots];
 
 std::uint32_t RescoredLineCount = 0;
@@ -37,6 +41,7 @@ void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step) {
             static_cast<std::uint16_t>(OppScore[p] + oppTable[newCode] - oppTable[oldCode]);
         OwnScore[p] =
             static_cast<std::uint16_t>(OwnScore[p] + ownTable[newCode] - ownTable[oldCode]);
+        ScoreSum[p] = static_cast<std::uint16_t>(OwnScore[p] + OppScore[p]);
     };
 
     // Slide the window one cell per square; cell p+5s is read up to the
@@ -85,6 +90,7 @@ bool EvaluationMatchesBoard() {
         const std::uint16_t own = interior ? DirectLineScore(square, CellOwn) : 0;
         const std::uint16_t opp = interior ? DirectLineScore(square, CellOpp) : 0;
         if (OwnScore[s] != own || OppScore[s] != opp) return false;
+        if (ScoreSum[s] != static_cast<std::uint16_t>(own + opp)) return false;
     }
     return true;
 }
@@ -93,39 +99,61 @@ void RefreshEvaluation() {
     // Step 1. The tables exist from the first refresh of the process on.
     if (PatternTablesPending) BuildPatternTables();
 
-    // Step 2. Mark the lines through every square changed since the snapshot.
+    // Step 2. The threat marks of the last pruning give way to the sums.
+    for (std::uint16_t i = 0; i < MarkedCount; ++i) {
+        const std::uint16_t s = MarkedSquares[i];
+        ScoreSum[s] = static_cast<std::uint16_t>(OwnScore[s] + OppScore[s]);
+    }
+    MarkedCount = 0;
+
+    // Step 3. Mark the lines through every square changed since the snapshot:
+    // only stones of the two stacks can differ. Changed squares are kept to update the snapshot
+    // once the lines are re-scored against it. Diagonals shorter than five squares have no line and
+    // keep no score.
     const int w = BoardWidth;
-    const int lastSquare = LastInteriorSquare;
-    for (int i = w + 1; i <= lastSquare; ++i) {
-        if (Board[i] == BoardSnapshot[i]) continue;
+    std::uint16_t changed[2 * MoveStackSize];
+    int changedCount = 0;
+    struct DirtyLine {
+        std::uint8_t family, k;
+    };
+    DirtyLine dirty[4 * LineSlots];
+    int dirtyCount = 0;
+    const auto markLine = [&](int family, int k) {
+        if (LineDirty[family][k]) return;
+        LineDirty[family][k] = 1;
+        dirty[dirtyCount++] = {static_cast<std::uint8_t>(family), static_cast<std::uint8_t>(k)};
+    };
+    const auto note = [&](std::uint16_t i) {
+        if (Board[i] == BoardSnapshot[i]) return;
         const int row = i / w, column = i % w;
-        LineDirty[FamilyRows][row] = 1;
-        LineDirty[FamilyColumns][column] = 1;
-        LineDirty[FamilyAntiDiagonals][column + row] = 1;
-        LineDirty[FamilyDiagonals][w - 1 + row - column] = 1;
+        markLine(FamilyRows, row);
+        markLine(FamilyColumns, column);
+        const int anti = column + row, diagonal = w - 1 + row - column;
+        if (anti >= 6 && anti <= 2 * w - 8) markLine(FamilyAntiDiagonals, anti);
+        if (diagonal >= 6 && diagonal <= 2 * w - 8) markLine(FamilyDiagonals, diagonal);
+        changed[changedCount++] = i;
+    };
+    for (int k = 1; k <= SnapshotCount; ++k) note(SnapshotStack[k]);
+    for (int k = 1; k <= MoveCount; ++k) note(MoveStack[k]);
+
+    // Steps 4-7. Re-score every marked line. Additions modulo 65536 commute,
+    // so the order of the lines does not matter.
+    const std::int16_t steps[4] = {1, static_cast<std::int16_t>(w),
+                                   static_cast<std::int16_t>(w - 1),
+                                   static_cast<std::int16_t>(w + 1)};
+    for (int d = 0; d < dirtyCount; ++d) {
+        const int family = dirty[d].family, k = dirty[d].k;
+        RescoreLine(LineFirst[family][k], LineLast[family][k], steps[family]);
+        LineDirty[family][k] = 0;
     }
 
-    // Steps 3-6. Re-score the marked lines family by family. Diagonals shorter
-    // than five squares have no line and keep no score.
-    const auto rescoreFamily = [&](int family, int from, int to, int step) {
-        for (int k = from; k <= to; ++k) {
-            if (!LineDirty[family][k]) continue;
-            RescoreLine(LineFirst[family][k], LineLast[family][k], static_cast<std::int16_t>(step));
-            LineDirty[family][k] = 0;
-        }
-    };
-    rescoreFamily(FamilyRows, 1, w - 2, 1);
-    rescoreFamily(FamilyColumns, 1, w - 2, w);
-    rescoreFamily(FamilyAntiDiagonals, 6, 2 * w - 8, w - 1);
-    rescoreFamily(FamilyDiagonals, 6, 2 * w - 8, w + 1);
-
-    // Step 7.
-    for (int i = w + 1; i <= lastSquare; ++i)
-        ScoreSum[i] = static_cast<std::uint16_t>(OwnScore[i] + OppScore[i]);
-
-    // Step 8.
-    std::memcpy(BoardSnapshotStorage, BoardStorage, sizeof BoardStorage);
+    // Step 8. The snapshot: the changed squares (a square listed twice is
+    // simply copied twice) and the stack.
+    for (int i = 0; i < changedCount; ++i) BoardSnapshot[changed[i]] = Board[changed[i]];
+    std::memcpy(SnapshotStack + 1, MoveStack + 1, MoveCount * sizeof MoveStack[0]);
+    SnapshotCount = MoveCount;
     assert(EvaluationMatchesBoard());
+    assert(std::memcmp(BoardSnapshotStorage, BoardStorage, sizeof BoardStorage) == 0);
 }
 
 void ResetEvaluation() {
@@ -133,8 +161,12 @@ void ResetEvaluation() {
     // interior on a larger board is border now and must hold 0.
     std::memset(OwnScore, 0, sizeof OwnScore);
     std::memset(OppScore, 0, sizeof OppScore);
+    std::memset(ScoreSum, 0, sizeof ScoreSum);
+    MarkedCount = 0;
     std::memset(LineDirty, 0, sizeof LineDirty);
     std::memcpy(BoardSnapshotStorage, BoardStorage, sizeof BoardStorage);
+    std::memcpy(SnapshotStack + 1, MoveStack + 1, MoveCount * sizeof MoveStack[0]);
+    SnapshotCount = MoveCount;
 }
 
 }  // namespace quarn

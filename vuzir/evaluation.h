@@ -11,20 +11,43 @@ namespace quarn {
 // at the square's window. Arithmetic modulo 65536, compared unsigned.
 extern std::uint16_t OwnScore[MaxSquares];  // for CellCode 1
 extern std::uint16_t OppScore[MaxSquares];  // for CellCode 2
-extern std::uint16_t ScoreSum[MaxSquares];  // Own + Opp; 0xFFFF marks a threat move
+extern std::uint16_t ScoreSum[MaxSquares];  // Own + Opp, or ThreatMark
+
+// Mark written into ScoreSum for a threat move by the pruning; it lasts until
+// the next RefreshEvaluation, which restores the sum.
+constexpr std::uint16_t ThreatMark = 0xFFFF;
+
+// Squares whose ScoreSum holds a ThreatMark written since the last refresh,
+// each once: the refresh restores just these instead of every square.
+extern std::uint16_t MarkedSquares[MaxSquares];
+extern std::uint16_t MarkedCount;
+
+inline void MarkThreatSquare(std::uint16_t s) {
+    if (ScoreSum[s] == ThreatMark) return;  // marked already, or the sum is the mark
+    MarkedSquares[MarkedCount++] = s;
+    ScoreSum[s] = ThreatMark;
+}
 
 // The Board as it stood at the end of the last refresh, same shape and indexing.
 extern std::uint8_t BoardSnapshotStorage[BoardStorageSize];
 inline constexpr std::uint8_t* BoardSnapshot = BoardSnapshotStorage + BoardMarginBefore;
 
-// Dirty flags by family (FamilyRows .. FamilyDiagonals) and line index.
+// The MoveStack as it stood at the end of the last refresh. The stones on the
+// Board are always those of the MoveStack, so a square that differs from the
+// snapshot is in one of the two stacks: a refresh looks at those, not at
+// every square.
+extern std::uint16_t SnapshotStack[MoveStackSize];
+extern std::uint16_t SnapshotCount;
+
+// Dirty flags by family (FamilyRows .. FamilyDiagonals) and line index; all
+// clear between refreshes.
 extern std::uint8_t LineDirty[4][LineSlots];
 
 // Lines re-scored since start-up; a statistic for tests and benchmarks.
 extern std::uint32_t RescoredLineCount;
 
 // Adds to every square of the line first..last (step apart) the change of its
-// window value between BoardSnapshot and Board.
+// window value between BoardSnapshot and Board, and sets ScoreSum there.
 void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step);
 // Brings the scores up to date with the Board, re-scoring only the lines that
 // hold a changed square, and takes a new snapshot. Builds the pattern tables
@@ -36,12 +59,12 @@ void RefreshEvaluation();
 // the border cell taken as empty).
 std::uint16_t DirectLineScore(std::uint16_t s, std::uint8_t colour);
 // True when OwnScore and OppScore of every square w+1..LastInteriorSquare
-// equal their direct recomputation. Checked after every refresh in builds
-// with assertions.
+// equal their direct recomputation and ScoreSum their sum. Checked after
+// every refresh in builds with assertions.
 bool EvaluationMatchesBoard();
 
-// The evaluation's share of a new game: scores 0, flags clear, snapshot of
-// the (already emptied) Board.
+// The evaluation's share of a new game: scores 0, flags clear, no marks,
+// snapshot of the (already emptied) Board and MoveStack.
 void ResetEvaluation();
 
 }  // namespace quarn

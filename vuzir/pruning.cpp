@@ -71,7 +71,7 @@ void MarkPreparations(std::uint16_t sq, std::uint8_t mover, const std::uint16_t*
                 if (!(row.targets >> (k + 3) & 1)) continue;
                 const int target = sq + k * step;
                 if (M[target] >= PreparationTargetLow && M[target] < LineOpenThree)
-                    ScoreSum[target] = ThreatMark;
+                    MarkThreatSquare(static_cast<std::uint16_t>(target));
             }
             break;
         }
@@ -190,11 +190,11 @@ std::uint16_t PruneCandidates(std::uint16_t& count, std::uint16_t* list,
         const std::uint16_t sq = list[i];
         const std::uint16_t m = M[sq];
         if ((m & ThreatBits) >= ThreatFloor) {
-            ScoreSum[sq] = ThreatMark;
+            MarkThreatSquare(sq);
         } else if (lastMoveThreat &&
                    ((maxO >= LineFive && (m >= LineOpenThree || maxM >= SumFourOpenThree)) ||
                     (O[sq] >= LineHighFour && m >= LineOpenThree))) {
-            ScoreSum[sq] = ThreatMark;
+            MarkThreatSquare(sq);
         }
         if (lowThreat && m >= SumFourAndTwo && m < SumFourOpenThree) MarkPreparations(sq, mover, M);
     }

@@ -5,11 +5,9 @@
 
 #include <cstdint>
 
-namespace quarn {
+#include "vuzir/evaluation.h"  // ThreatMark
 
-// Mark written into ScoreSum for a threat move; it lasts until the next
-// RefreshEvaluation.
-constexpr std::uint16_t ThreatMark = 0xFFFF;
+namespace quarn {
 
 // Result codes: the magnitude counts plies to the end of the game.
 enum : std::int16_t {
@@ -28,7 +26,7 @@ enum : std::int16_t {
 // the side to move. On every loss list[0] holds the other side's best square
 // although the returned length is 0.
 // Reads the Board, the MoveStack top (its colour stands for the side that
-// just moved) and the pattern tables; writes ThreatMark into ScoreSum.
+// just moved) and the pattern tables; writes ThreatMarks into ScoreSum (MarkThreatSquare).
 // Returns the new list length.
 std::uint16_t PruneCandidates(std::uint16_t& count, std::uint16_t* list,
                               const std::uint16_t* ownScores, const std::uint16_t* otherScores,
