@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <functional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "UTypes/types.h"
 #include "vuzir/board.h"
 
@@ -19,35 +23,31 @@ inline std::uint32_t RankKey(std::uint16_t score, int square) {
 }  // namespace
 
 std::uint16_t RankCandidates(std::uint16_t* list, const std::uint16_t* scores) {
-    std::uint32_t keys[CandidateLimit];
-    int held = 0;
+    // Step 1. Every square that scores, as a key. Most squares score nothing.
+    std::uint32_t keys[MaxSquares];
+    int count = 0;
     const int last = LastInteriorSquare;
     int s = BoardWidth + 1;
-
-    // Step 1. The first CandidateLimit squares that score at all.
-    for (; s <= last && held < CandidateLimit; ++s)
-        if (scores[s] != 0) keys[held++] = RankKey(scores[s], s);
-
-    // Step 2. A full list keeps its weakest key on top of a min-heap. Squares
-    // come in SquareIndex order, so one that only ties the weakest score
-    // ranks below it and stays out; a better one replaces the weakest (of the
-    // weakest score, the last met).
-    if (held == CandidateLimit) {
-        constexpr std::greater<std::uint32_t> weaker;
-        std::make_heap(keys, keys + held, weaker);
-        std::uint16_t floor = static_cast<std::uint16_t>(keys[0] >> 16);
-        for (; s <= last; ++s) {
-            const std::uint16_t v = scores[s];
-            if (v <= floor) continue;
-            std::pop_heap(keys, keys + held, weaker);
-            keys[held - 1] = RankKey(v, s);
-            std::push_heap(keys, keys + held, weaker);
-            floor = static_cast<std::uint16_t>(keys[0] >> 16);
-        }
+    const auto take = [&](int square) {
+        const std::uint16_t v = scores[square];
+        if (v != 0) keys[count++] = RankKey(v, square);
+    };
+#if defined(__SSE2__)
+    // Eight squares at a time, skipped together when none scores.
+    const __m128i zero = _mm_setzero_si128();
+    for (; s + 7 <= last; s += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(scores + s));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)) == 0xFFFF) continue;
+        for (int k = 0; k < 8; ++k) take(s + k);
     }
+#endif
+    for (; s <= last; ++s) take(s);
 
-    // Step 3. Best first.
-    std::sort(keys, keys + held, std::greater<std::uint32_t>());
+    // Step 2. The best CandidateLimit of them, best first.
+    const int held = count < CandidateLimit ? count : CandidateLimit;
+    const std::greater<std::uint32_t> better;
+    if (count > held) std::nth_element(keys, keys + held - 1, keys + count, better);
+    std::sort(keys, keys + held, better);
     for (int i = 0; i < held; ++i)
         list[i] = static_cast<std::uint16_t>(0xFFFF - (keys[i] & 0xFFFF));
     return static_cast<std::uint16_t>(held);
