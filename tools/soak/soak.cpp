@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -51,7 +52,7 @@ struct Options {
     int FirstSize = MinSize;
     int LastSize = MaxSize;
     int RssMoves = 1000;               // moves of one engine process to watch its memory over
-    int SlackMs = 100;                 // a reply later than the limit by more than this is late
+    int SlackMs = 50;                  // a reply later than the limit by more than this is late
     int FirstMoveMs = 1000;            // limit of a process's first search (it builds the tables)
     int HangMs = 20000;                // no reply for this long past the limit: a hang
     std::int64_t RssMarginKb = 16384;  // VmRSS allowed above the address space of move 1
@@ -390,6 +391,26 @@ long CpuMs(pid_t pid) {
                              static_cast<unsigned long>(sysconf(_SC_CLK_TCK)));
 }
 
+// Time the threads of the process have spent waiting on a run queue (ready,
+// but kept from a CPU by other work), in milliseconds; -1 when the kernel
+// does not say. Summed over the threads of /proc/<pid>/task.
+long RunQueueWaitMs(pid_t pid) {
+    std::error_code error;
+    std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", error);
+    if (error) return -1;
+    unsigned long long waitNs = 0;
+    bool any = false;
+    for (const auto& task : tasks) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        unsigned long long runNs = 0, queuedNs = 0;
+        if (schedstat >> runNs >> queuedNs) {
+            waitNs += queuedNs;
+            any = true;
+        }
+    }
+    return any ? static_cast<long>(waitNs / 1000000) : -1;
+}
+
 std::array<long, 4> ReadStatus(pid_t pid) {
     std::array<long, 4> v{-1, -1, -1, -1};  // VmRSS, VmHWM, VmSize (kB), Threads
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -698,6 +719,7 @@ bool RequestMove(Engine& e, int player, Game& game, const Plan& plan, std::int64
     const int limitMs = static_cast<int>(limit);
 
     const long cpuBefore = CpuMs(e.Process->Pid());
+    const long waitBefore = RunQueueWaitMs(e.Process->Pid());
     if (k == 0 && e.Held.empty() && !plan.EmptyBoardBegin) {
         Send(e, "BEGIN", want, {}, limitMs);
     } else if (prefix && !plan.WholeBoard[e.Id] && e.Held.size() + 1 == k) {
@@ -720,6 +742,8 @@ bool RequestMove(Engine& e, int player, Game& game, const Plan& plan, std::int64
     long ms = 0;
     if (!Drain(e, &move, &ms)) return false;
     const long cpuMs = CpuMs(e.Process->Pid()) - cpuBefore;
+    const long waitAfter = RunQueueWaitMs(e.Process->Pid());
+    const long waitMs = waitBefore >= 0 && waitAfter >= 0 ? waitAfter - waitBefore : -1;
     if (!move) {
         Fail(Count.LineCount, e, "no move read");
         return false;
@@ -731,18 +755,21 @@ bool RequestMove(Engine& e, int player, Game& game, const Plan& plan, std::int64
         return false;
     }
     if (ms > limit) ++Count.OverLimit;
-    // Late is the engine's own doing only if it also used that much processor
-    // time; otherwise it was kept waiting by a busy machine (reported apart).
-    if (ms > limit + Opt.SlackMs && cpuMs + 10 < limit) {
+    // A late reply is excused only when the engine demonstrably waited for a
+    // CPU: without its time on the run queue it would have been in time. A
+    // sleep, a busy wait or a slow search of its own is never excused.
+    if (ms > limit + Opt.SlackMs && waitMs >= 0 && ms - waitMs <= limit + Opt.SlackMs) {
         ++Count.Descheduled;
         std::fprintf(stderr,
                      "soak: game %ld, engine %d: move after %ld ms (limit %" PRId64
-                     " ms) with %ld ms of processor time: kept waiting for a CPU\n",
-                     GameNumber, e.Id, ms, limit, cpuMs);
-    } else if (ms > limit + Opt.SlackMs)
+                     " ms), %ld ms of it waiting for a CPU (%ld ms of processor time)\n",
+                     GameNumber, e.Id, ms, limit, waitMs, cpuMs);
+    } else if (ms > limit + Opt.SlackMs) {
         Fail(Count.Late, e,
              "move after " + std::to_string(ms) + " ms with " + std::to_string(cpuMs) +
-                 " ms of processor time, limit " + std::to_string(limit) + " ms");
+                 " ms of processor time and " + std::to_string(waitMs) +
+                 " ms waiting for a CPU, limit " + std::to_string(limit) + " ms");
+    }
     if (matchLimited) timeLeft -= ms;
     game.Moves.push_back(*move);
     e.Held.push_back({*move, 1});
@@ -944,7 +971,7 @@ int main(int argc, char** argv) {
         "within the %d ms slack\n",
         Count.WorstReplyMs, Count.WorstFirstReplyMs,
         Count.OverLimit - Count.Late - Count.Descheduled, Opt.SlackMs);
-    std::printf("  late only for want of a CPU (processor time within the limit): %ld\n",
+    std::printf("  late only for want of a CPU (waited on the run queue): %ld\n",
                 Count.Descheduled);
     std::printf(
         "  failures: crashes %ld, hangs %ld, illegal %ld, late %ld, reply lines %ld, refusals %ld, "
