@@ -11,6 +11,8 @@ namespace quarn {
 std::uint16_t OwnScore[MaxSquares];
 std::uint16_t OppScore[MaxSquares];
 std::uint16_t ScoreSum[MaxSquares];
+std::uint16_t OwnLineValue[4][MaxSquares];
+std::uint16_t OppLineValue[4][MaxSquares];
 std::uint16_t MarkedSquares[MaxSquares];
 std::uint16_t MarkedCount = 0;
 std::uint8_t BoardSnapshotStorage[BoardStorageSize];
@@ -25,6 +27,13 @@ void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step) {
     const std::uint16_t* const oppTable = PatternTable[CellOpp - 1];
     constexpr std::uint32_t TenCells = (1u << 20) - 1;
     ++RescoredLineCount;
+    const int w = BoardWidth;
+    const int family = step == 1       ? FamilyRows
+                       : step == w     ? FamilyColumns
+                       : step == w - 1 ? FamilyAntiDiagonals
+                                       : FamilyDiagonals;
+    std::uint16_t* const ownLine = OwnLineValue[family];
+    std::uint16_t* const oppLine = OppLineValue[family];
 
     // Codes of the window of `first` minus its last five cells, starting at
     // the border cell before the line.
@@ -34,13 +43,15 @@ void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step) {
         newCode = newCode * 4 + Board[first + j * step];
     }
 
+    // The old window's values are the ones kept: one table read per colour.
     const auto update = [&](int p) {
         // Unchanged windows (most of a line) change nothing.
         if (oldCode == newCode) return;
-        OppScore[p] =
-            static_cast<std::uint16_t>(OppScore[p] + oppTable[newCode] - oppTable[oldCode]);
-        OwnScore[p] =
-            static_cast<std::uint16_t>(OwnScore[p] + ownTable[newCode] - ownTable[oldCode]);
+        const std::uint16_t opp = oppTable[newCode], own = ownTable[newCode];
+        OppScore[p] = static_cast<std::uint16_t>(OppScore[p] + opp - oppLine[p]);
+        OwnScore[p] = static_cast<std::uint16_t>(OwnScore[p] + own - ownLine[p]);
+        oppLine[p] = opp;
+        ownLine[p] = own;
         ScoreSum[p] = static_cast<std::uint16_t>(OwnScore[p] + OppScore[p]);
     };
 
@@ -162,6 +173,8 @@ void ResetEvaluation() {
     std::memset(OwnScore, 0, sizeof OwnScore);
     std::memset(OppScore, 0, sizeof OppScore);
     std::memset(ScoreSum, 0, sizeof ScoreSum);
+    std::memset(OwnLineValue, 0, sizeof OwnLineValue);
+    std::memset(OppLineValue, 0, sizeof OppLineValue);
     MarkedCount = 0;
     std::memset(LineDirty, 0, sizeof LineDirty);
     std::memcpy(BoardSnapshotStorage, BoardStorage, sizeof BoardStorage);

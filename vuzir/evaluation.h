@@ -13,6 +13,11 @@ extern std::uint16_t OwnScore[MaxSquares];  // for CellCode 1
 extern std::uint16_t OppScore[MaxSquares];  // for CellCode 2
 extern std::uint16_t ScoreSum[MaxSquares];  // Own + Opp, or ThreatMark
 
+// The table value of each square's window in each family (FamilyRows ..),
+// as of the snapshot: what a re-scored window takes back from the score.
+extern std::uint16_t OwnLineValue[4][MaxSquares];
+extern std::uint16_t OppLineValue[4][MaxSquares];
+
 // Mark written into ScoreSum for a threat move by the pruning; it lasts until
 // the next RefreshEvaluation, which restores the sum.
 constexpr std::uint16_t ThreatMark = 0xFFFF;
