@@ -5,11 +5,16 @@ BUILD_DIR ?= build/release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Sanitizer reports with a stack, and the first one fails the test.
 SANITIZER_ENV = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Extra CMake arguments for every build, e.g. CMAKE_ARGS=-DQUARN_WERROR=ON.
+CMAKE_ARGS ?=
+# Sanitizer and fuzz builds keep their assertions (RelWithDebInfo would
+# define NDEBUG): the full checks of the incremental state run there.
+CHECKED_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g"
 
 .PHONY: run play build test asan tsan fuzz soak bench format format-check clean
 
 build:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
@@ -23,12 +28,12 @@ test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
 
 asan:
-	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_SANITIZE=address,undefined -DQUARN_BUILD_BENCH=OFF
+	cmake -S . -B build/asan $(CHECKED_FLAGS) -DQUARN_SANITIZE=address,undefined -DQUARN_BUILD_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build build/asan -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir build/asan --output-on-failure
 
 tsan:
-	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_SANITIZE=thread -DQUARN_BUILD_BENCH=OFF
+	cmake -S . -B build/tsan $(CHECKED_FLAGS) -DQUARN_SANITIZE=thread -DQUARN_BUILD_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build build/tsan -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure
 
@@ -36,7 +41,7 @@ tsan:
 # new inputs stay in build/fuzz/fuzz/corpus.
 FUZZ_SECONDS ?= 60
 fuzz:
-	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_BUILD_FUZZ=ON -DQUARN_BUILD_BENCH=OFF -DQUARN_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ $(CHECKED_FLAGS) -DQUARN_BUILD_FUZZ=ON -DQUARN_BUILD_BENCH=OFF -DQUARN_FUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_ARGS)
 	cmake --build build/fuzz -j $(JOBS) --target quarn_fuzz
 	$(SANITIZER_ENV) ctest --test-dir build/fuzz -R '^fuzz$$' --output-on-failure
 

@@ -74,7 +74,10 @@ struct Counts {
     long WorstReplyMs = 0;       // after the first move of a process
     long WorstFirstReplyMs = 0;  // first move of a process
     long OverLimit = 0;          // moves past the limit, but within the slack
-    long Descheduled = 0;        // moves late only because the engine waited for a CPU
+    // Replies to limits of 500 ms or more, not a process's first move: how
+    // close to the limit they came (the engine keeps about 100 ms back).
+    long TimedReplies = 0, RepliesInWindow = 0, RepliesEarly = 0, RepliesPast = 0;
+    long Descheduled = 0;  // moves late only because the engine waited for a CPU
     // Failures.
     long Crashes = 0;
     long Hangs = 0;
@@ -390,6 +393,9 @@ long CpuMs(pid_t pid) {
     return static_cast<long>((utime + stime) * 1000 /
                              static_cast<unsigned long>(sysconf(_SC_CLK_TCK)));
 }
+
+// A timed search should answer within this many milliseconds before the limit.
+constexpr int ReplyWindowMs = 120;
 
 // Time the threads of the process have spent waiting on a run queue (ready,
 // but kept from a CPU by other work), in milliseconds; -1 when the kernel
@@ -755,6 +761,15 @@ bool RequestMove(Engine& e, int player, Game& game, const Plan& plan, std::int64
         return false;
     }
     if (ms > limit) ++Count.OverLimit;
+    if (limit >= 500 && e.SessionMoves > 0) {
+        ++Count.TimedReplies;
+        if (ms > limit)
+            ++Count.RepliesPast;
+        else if (ms >= limit - ReplyWindowMs)
+            ++Count.RepliesInWindow;
+        else
+            ++Count.RepliesEarly;
+    }
     // A late reply is excused only when the engine demonstrably waited for a
     // CPU: without its time on the run queue it would have been in time. A
     // sleep, a busy wait or a slow search of its own is never excused.
@@ -971,6 +986,11 @@ int main(int argc, char** argv) {
         "within the %d ms slack\n",
         Count.WorstReplyMs, Count.WorstFirstReplyMs,
         Count.OverLimit - Count.Late - Count.Descheduled, Opt.SlackMs);
+    std::printf(
+        "  replies to limits of 500 ms or more (not a first move): %ld; in the last %d ms before "
+        "the limit %ld, earlier (the search ended by itself) %ld, past the limit %ld\n",
+        Count.TimedReplies, ReplyWindowMs, Count.RepliesInWindow, Count.RepliesEarly,
+        Count.RepliesPast);
     std::printf("  late only for want of a CPU (waited on the run queue): %ld\n",
                 Count.Descheduled);
     std::printf(
