@@ -93,15 +93,44 @@ std::uint16_t DirectLineScore(std::uint16_t s, std::uint8_t colour) {
 }
 
 bool EvaluationMatchesBoard() {
+    // Every line scored afresh, window by window, into scratch sums: the same
+    // values as DirectLineScore per square, at a fraction of its reads, so
+    // that builds with assertions can afford it after every refresh.
     const int w = BoardWidth;
+    const std::uint16_t* const ownTable = PatternTable[CellOwn - 1];
+    const std::uint16_t* const oppTable = PatternTable[CellOpp - 1];
+    constexpr std::uint32_t TenCells = (1u << 20) - 1;
+    std::uint16_t own[MaxSquares] = {}, opp[MaxSquares] = {};
+    bool linesMatch = true;
+    const auto scoreLine = [&](int family, int first, int last, int step) {
+        // Cells past the border cell at either end read as empty.
+        const auto cell = [&](int q) -> std::uint32_t {
+            return q < first - step || q > last + step ? std::uint32_t{CellEmpty} : Board[q];
+        };
+        std::uint32_t code = 0;
+        for (int j = -5; j <= 4; ++j) code = code * 4 + cell(first + j * step);
+        for (int p = first; p <= last; p += step) {
+            code = ((code & TenCells) << 2) | cell(p + 5 * step);
+            own[p] = static_cast<std::uint16_t>(own[p] + ownTable[code]);
+            opp[p] = static_cast<std::uint16_t>(opp[p] + oppTable[code]);
+            linesMatch = linesMatch && OwnLineValue[family][p] == ownTable[code] &&
+                         OppLineValue[family][p] == oppTable[code];
+        }
+    };
+    for (int k = 1; k <= w - 2; ++k) {
+        scoreLine(FamilyRows, LineFirst[FamilyRows][k], LineLast[FamilyRows][k], 1);
+        scoreLine(FamilyColumns, LineFirst[FamilyColumns][k], LineLast[FamilyColumns][k], w);
+    }
+    for (int k = 6; k <= 2 * w - 8; ++k) {
+        scoreLine(FamilyAntiDiagonals, LineFirst[FamilyAntiDiagonals][k],
+                  LineLast[FamilyAntiDiagonals][k], w - 1);
+        scoreLine(FamilyDiagonals, LineFirst[FamilyDiagonals][k], LineLast[FamilyDiagonals][k],
+                  w + 1);
+    }
+    if (!linesMatch) return false;
     for (int s = w + 1; s <= LastInteriorSquare; ++s) {
-        const int column = s % w;
-        const bool interior = column >= 1 && column <= w - 2;
-        const auto square = static_cast<std::uint16_t>(s);
-        const std::uint16_t own = interior ? DirectLineScore(square, CellOwn) : 0;
-        const std::uint16_t opp = interior ? DirectLineScore(square, CellOpp) : 0;
-        if (OwnScore[s] != own || OppScore[s] != opp) return false;
-        if (ScoreSum[s] != static_cast<std::uint16_t>(own + opp)) return false;
+        if (OwnScore[s] != own[s] || OppScore[s] != opp[s]) return false;
+        if (ScoreSum[s] != static_cast<std::uint16_t>(own[s] + opp[s])) return false;
     }
     return true;
 }
