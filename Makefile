@@ -61,9 +61,9 @@ windows:
 	    if [ $$size -gt $(WINDOWS_MAX_BYTES) ]; then echo "$$f is over $(WINDOWS_MAX_BYTES) bytes"; exit 1; fi; \
 	done
 
-# The protocol tests of this machine's build against the Windows executables
-# under Wine, in a Wine prefix of its own (made on the first run, which takes
-# some seconds). One wineserver serves the whole run (one that ends between
+# The protocol tests (bench signatures included) and the frozen record of
+# this machine's build, run against the Windows executables under Wine, in a
+# Wine prefix of its own (made on the first run, which takes some seconds). One wineserver serves the whole run (one that ends between
 # two engines' starts makes the second fail), and its helper processes start
 # before the tests, so that they hold none of the tests' pipes open.
 WINE ?= $(shell command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
@@ -76,7 +76,7 @@ windows-test: build windows
 	$(WINE_ENV) $(WINE) wineboot </dev/null >/dev/null 2>&1 || true
 	$(WINE_ENV) QUARN_ENGINE="$(WINE) $(CURDIR)/$(WINDOWS_DIR)/pbrain-quarn.exe" \
 	    QUARN_FIXED_ENGINE="$(WINE) $(CURDIR)/$(WINDOWS_DIR)/pbrain-quarn-fixed.exe" \
-	    ctest --test-dir $(BUILD_DIR) -R '^protocol$$' --output-on-failure; \
+	    ctest --test-dir $(BUILD_DIR) -R '^(protocol|record)$$' --output-on-failure; \
 	status=$$?; $(WINE_ENV) $(WINESERVER) -k; exit $$status
 
 # The zip a tournament takes: build/windows/quarn-<version>-windows-x64.zip.

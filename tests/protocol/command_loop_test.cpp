@@ -18,8 +18,8 @@
 
 namespace {
 
-using quarntest::EngineProcess;
 using quarntest::Engine;
+using quarntest::EngineProcess;
 using quarntest::FixedEngine;
 
 // name="quarn", version="<digits and dots>...", author="...", country="..."

@@ -22,11 +22,24 @@ inline std::vector<std::string> CommandFrom(const char* variable, const char* bu
 }
 
 // The clock-driven engine, pbrain-quarn.
+#ifdef QUARN_ENGINE_PATH
 inline std::vector<std::string> Engine() { return CommandFrom("QUARN_ENGINE", QUARN_ENGINE_PATH); }
+#endif
 
 // The fixed-budget engine, pbrain-quarn-fixed: every reply a function of the input.
+#ifdef QUARN_FIXED_ENGINE_PATH
 inline std::vector<std::string> FixedEngine() {
     return CommandFrom("QUARN_FIXED_ENGINE", QUARN_FIXED_ENGINE_PATH);
+}
+#endif
+
+// True when the environment names another engine than this build's.
+inline bool OtherEngine() {
+    for (const char* variable : {"QUARN_ENGINE", "QUARN_FIXED_ENGINE"}) {
+        const char* set = std::getenv(variable);
+        if (set != nullptr && *set != '\0') return true;
+    }
+    return false;
 }
 
 // The engine's command with arguments after it.

@@ -94,12 +94,13 @@ TEST(Portability, CtrlZDoesNotEndTheSession) {
     EXPECT_EQ(engine.ReadLine(), "UNKNOWN");
     engine.SendRaw("PLAY 3,4\x1A\n");
     EXPECT_EQ(engine.ReadLine(), "3,4\x1A");
-    engine.SendRaw("PLAY 5,\x1A" "6\r\n");
-    EXPECT_EQ(engine.ReadLine(), "5,\x1A" "6");
+    engine.SendRaw("PLAY 5,\0326\r\n");  // \032 is 0x1A
+    EXPECT_EQ(engine.ReadLine(), "5,\0326");
     engine.SendRaw("TURN 3,4\x1A\r\n");
     EXPECT_EQ(engine.ReadLine(), "ERROR The point is already occupied");
     engine.Send("TURN 5,0");
-    EXPECT_EQ(engine.ReadLine(), "ERROR The point is already occupied") << "5,\\x1A6 is read as 5,0";
+    EXPECT_EQ(engine.ReadLine(), "ERROR The point is already occupied")
+        << "5,\\x1A6 is read as 5,0";
     engine.SendRaw("\x1A\x1A\x1A");
     engine.SendRaw("TAKEBACK\n");
     EXPECT_EQ(engine.ReadLine(), "UNKNOWN");

@@ -15,8 +15,8 @@
 
 namespace {
 
-using quarntest::EngineProcess;
 using quarntest::Engine;
+using quarntest::EngineProcess;
 using quarntest::FixedEngine;
 using Clock = std::chrono::steady_clock;
 using Point = std::pair<int, int>;
@@ -90,7 +90,8 @@ std::optional<Point> ParseMove(const std::string& line) {
 
 // Plays one game between two fresh engines on an n x n board. With timeLeft
 // above 0 each engine is told that much time is left before every move.
-GameRecord PlayGame(const std::vector<std::string>& command, int n, int timeoutTurn, int timeLeft = 0) {
+GameRecord PlayGame(const std::vector<std::string>& command, int n, int timeoutTurn,
+                    int timeLeft = 0) {
     GameRecord record;
     EngineProcess first(command), second(command);
     EngineProcess* engines[2] = {&first, &second};
