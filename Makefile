@@ -11,7 +11,7 @@ CMAKE_ARGS ?=
 # define NDEBUG): the full checks of the incremental state run there.
 CHECKED_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g"
 
-.PHONY: run play build test asan tsan fuzz soak bench pgo format format-check clean
+.PHONY: run play build test asan tsan fuzz soak bench pgo windows windows-test package install format format-check clean
 
 build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
@@ -63,6 +63,47 @@ pgo:
 
 bench: build
 	$(BUILD_DIR)/bench/quarn_bench
+
+# Windows: pbrain-quarn.exe and pbrain-quarn-fixed.exe, cross-compiled with
+# MinGW-w64 and statically linked, in build/windows.
+WINDOWS_DIR ?= build/windows
+# A tournament takes at most 8 MB; a larger file fails the build.
+WINDOWS_MAX_BYTES = 8000000
+windows:
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	@for f in $(WINDOWS_DIR)/pbrain-quarn.exe $(WINDOWS_DIR)/pbrain-quarn-fixed.exe; do \
+	    size=$$(stat -c %s $$f); echo "$$f: $$size bytes"; \
+	    if [ $$size -gt $(WINDOWS_MAX_BYTES) ]; then echo "$$f is over $(WINDOWS_MAX_BYTES) bytes"; exit 1; fi; \
+	done
+
+# The protocol tests (bench signatures included) and the frozen record of
+# this machine's build, run against the Windows executables under Wine, in a
+# Wine prefix of its own (made on the first run, which takes some seconds).
+# One wineserver serves the whole run (one that ends between
+# two engines' starts makes the second fail), and its helper processes start
+# before the tests, so that they hold none of the tests' pipes open.
+WINE ?= $(shell command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+WINESERVER ?= $(shell command -v wineserver || echo /usr/lib/wine/wineserver)
+WINE_ENV = WINEPREFIX=$(CURDIR)/build/wineprefix WINEDEBUG=-all
+windows-test: build windows
+	$(WINE_ENV) $(WINE) wineboot --init >/dev/null 2>&1 || true
+	$(WINE_ENV) $(WINESERVER) -w
+	$(WINE_ENV) $(WINESERVER) -p
+	$(WINE_ENV) $(WINE) wineboot </dev/null >/dev/null 2>&1 || true
+	$(WINE_ENV) QUARN_ENGINE="$(WINE) $(CURDIR)/$(WINDOWS_DIR)/pbrain-quarn.exe" \
+	    QUARN_FIXED_ENGINE="$(WINE) $(CURDIR)/$(WINDOWS_DIR)/pbrain-quarn-fixed.exe" \
+	    ctest --test-dir $(BUILD_DIR) -R '^(protocol|record)$$' --output-on-failure; \
+	status=$$?; $(WINE_ENV) $(WINESERVER) -k; exit $$status
+
+# The zip a tournament takes: build/windows/quarn-<version>-windows-x64.zip.
+package: windows
+	cmake --build $(WINDOWS_DIR) --target quarn_zip
+
+# Installs the release programs into PREFIX/bin.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # Every C++ source of the project, wherever it lives (build trees aside).
 FORMAT_FILES = $(shell find . \( -path './build*' -o -path './.git' \) -prune -o \

@@ -14,10 +14,13 @@
 #include <vector>
 
 #include "protocol/engine_process.h"
+#include "protocol/engines.h"
 
 namespace {
 
+using quarntest::Engine;
 using quarntest::EngineProcess;
+using quarntest::FixedEngine;
 
 // name="quarn", version="<digits and dots>...", author="...", country="..."
 bool IsAboutLine(const std::string& line) {
@@ -170,7 +173,7 @@ void RunSteps(EngineProcess& engine, const std::vector<Step>& steps) {
 
 // Every refusal and every edge of the loop, as one manager session.
 TEST(CommandLoop, RepliesLineByLine) {
-    EngineProcess engine(QUARN_FIXED_ENGINE_PATH);
+    EngineProcess engine(FixedEngine());
     ASSERT_TRUE(engine.Started());
     const std::vector<Step> steps = {
         {"ABOUT", Expect::About},
@@ -279,7 +282,7 @@ int TakeBackAll(EngineProcess& engine) {
 // Managers that resend the whole position before every move, without RESTART:
 // each block is the position, never stones on top of stones.
 TEST(CommandLoop, BoardBlockIsTheWholePosition) {
-    EngineProcess engine(QUARN_FIXED_ENGINE_PATH);
+    EngineProcess engine(FixedEngine());
     RunSteps(engine, {
                          Says("START 15", "OK"),
                          Moves("BOARD\n7,7,2\nDONE"),
@@ -352,7 +355,7 @@ TEST(CommandLoop, FaultyBoardBlockChangesNothing) {
         {"BOARD\n1,1,1\n2,2,1\nX\n20,20,9\nDONE",
          "ERROR BOARD line 3 has a colour other than 1 or 2"},
     };
-    EngineProcess engine(QUARN_FIXED_ENGINE_PATH);
+    EngineProcess engine(FixedEngine());
     for (const Case& c : cases) {
         RunSteps(engine, {
                              Says("START 15", "OK"),
@@ -367,7 +370,7 @@ TEST(CommandLoop, FaultyBoardBlockChangesNothing) {
 }
 
 TEST(CommandLoop, LongLinesAreCutAfterNinetyCharacters) {
-    EngineProcess engine(QUARN_FIXED_ENGINE_PATH);
+    EngineProcess engine(FixedEngine());
     const std::string pad(82, ' ');
     RunSteps(engine,
              {
@@ -390,7 +393,7 @@ TEST(CommandLoop, LongLinesAreCutAfterNinetyCharacters) {
 }
 
 TEST(CommandLoop, BinaryGarbageNeitherCrashesNorHangs) {
-    EngineProcess engine(QUARN_FIXED_ENGINE_PATH);
+    EngineProcess engine(FixedEngine());
     std::mt19937 random(20261212);
     std::string garbage(1 << 16, '\0');
     for (char& c : garbage) c = static_cast<char>(random() & 0xFF);
@@ -416,7 +419,7 @@ TEST(CommandLoop, BinaryGarbageNeitherCrashesNorHangs) {
 // Random commands with random arguments, many of them out of range: every
 // reply must be one of the protocol's, and the engine must stay alive.
 TEST(CommandLoop, RandomSessionStaysInStep) {
-    EngineProcess engine(QUARN_FIXED_ENGINE_PATH);
+    EngineProcess engine(FixedEngine());
     std::mt19937 random(7);
     const char* words[] = {"TURN",    "PLAY",  "BEGIN", "TAKEBACK",
                            "RESTART", "START", "BOARD", "INFO TIMEOUT_TURN",
@@ -465,14 +468,14 @@ TEST(CommandLoop, RandomSessionStaysInStep) {
 
 TEST(CommandLoop, EndAndEndOfInputExitWithZero) {
     {
-        EngineProcess engine(QUARN_FIXED_ENGINE_PATH);
+        EngineProcess engine(FixedEngine());
         engine.Send("END\nABOUT");  // nothing after END is read
         EXPECT_EQ(engine.ReadLine(), Farewell);
         EXPECT_EQ(engine.WaitExit(), 0);
         EXPECT_EQ(engine.ReadLine(), std::nullopt);
     }
     {
-        EngineProcess engine(QUARN_FIXED_ENGINE_PATH);
+        EngineProcess engine(FixedEngine());
         engine.Send("START 15");
         EXPECT_EQ(engine.ReadLine(), "OK");
         engine.CloseInput();
@@ -481,7 +484,7 @@ TEST(CommandLoop, EndAndEndOfInputExitWithZero) {
     }
     {
         // Input ends inside a BOARD block: no reply, no search.
-        EngineProcess engine(QUARN_FIXED_ENGINE_PATH);
+        EngineProcess engine(FixedEngine());
         engine.Send("START 15\nBOARD\n7,7,1");
         EXPECT_EQ(engine.ReadLine(), "OK");
         engine.CloseInput();
@@ -490,7 +493,7 @@ TEST(CommandLoop, EndAndEndOfInputExitWithZero) {
     }
     {
         // A last line without its line end is still a command.
-        EngineProcess engine(QUARN_FIXED_ENGINE_PATH);
+        EngineProcess engine(FixedEngine());
         engine.SendRaw("ABOUT");
         engine.CloseInput();
         const auto reply = engine.ReadLine();
@@ -500,7 +503,7 @@ TEST(CommandLoop, EndAndEndOfInputExitWithZero) {
     }
     {
         // A bad INFO value never ends the engine.
-        EngineProcess engine(QUARN_FIXED_ENGINE_PATH);
+        EngineProcess engine(FixedEngine());
         engine.Send("INFO TIMEOUT_TURN abc\nINFO TIME_LEFT 99999999999\nRESTART");
         EXPECT_EQ(engine.ReadLine(), "MESSAGE 'ABC' is not a valid integer value");
         EXPECT_EQ(engine.ReadLine(), "MESSAGE '99999999999' is not a valid integer value");
@@ -512,7 +515,7 @@ TEST(CommandLoop, EndAndEndOfInputExitWithZero) {
 
 // The release engine, with its clock, answers within a short turn.
 TEST(CommandLoop, TimedEnginePlays) {
-    EngineProcess engine(QUARN_ENGINE_PATH);
+    EngineProcess engine(Engine());
     RunSteps(engine, {
                          {"ABOUT", Expect::About},
                          Silent("INFO timeout_turn 300"),

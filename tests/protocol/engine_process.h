@@ -125,6 +125,17 @@ public:
         return rest;
     }
 
+    // Exactly the next count bytes of output, line ends untouched, or
+    // nothing when they do not all arrive within the timeout.
+    std::optional<std::string> ReadBytes(std::size_t count, int timeoutMs = DefaultTimeoutMs) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (pending_.size() < count)
+            if (!Fill(deadline)) return std::nullopt;
+        std::string bytes = pending_.substr(0, count);
+        pending_.erase(0, count);
+        return bytes;
+    }
+
     // True when the engine writes nothing (not even a partial line) for ms.
     bool Silent(int ms) {
         if (!pending_.empty()) return false;
@@ -185,5 +196,83 @@ private:
     int bareLineEnds_ = 0;
     std::string pending_;
 };
+
+// What a program wrote and how it ended, for programs that run to their end.
+struct Finished {
+    int Status = -1;  // exit status, 128 + signal number, or -1 when it did not end in time
+    std::string Out;  // standard output
+    std::string Err;  // standard error
+};
+
+// Starts command (as EngineProcess does) with no input, reads both of its
+// outputs and waits for it to end, for at most timeoutMs. Reading stops when
+// the program has ended and its outputs hold nothing more, not at their end
+// of file: under Wine, helper processes the first program starts keep them
+// open.
+inline Finished RunToEnd(const std::vector<std::string>& command, int timeoutMs = 60000) {
+    Finished result;
+    if (command.empty()) return result;
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    pollfd p[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* into[2] = {&result.Out, &result.Err};
+    // Reads what is there within waitMs; false when nothing came.
+    auto drain = [&](int waitMs) {
+        const int ready = ::poll(p, 2, waitMs);
+        if (ready <= 0) return false;
+        bool got = false;
+        for (int i = 0; i < 2; ++i) {
+            if (p[i].fd < 0 || p[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(p[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                into[i]->append(buffer, static_cast<std::size_t>(n));
+                got = true;
+            } else if (n == 0 || errno != EINTR) {
+                ::close(p[i].fd);
+                p[i].fd = -1;  // poll skips it from now on
+            }
+        }
+        return got;
+    };
+    bool ended = pid <= 0;
+    while (!ended) {
+        drain(10);
+        int status = 0;
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            ended = true;
+            if (WIFEXITED(status)) result.Status = WEXITSTATUS(status);
+            if (WIFSIGNALED(status)) result.Status = 128 + WTERMSIG(status);
+        } else if (r < 0) {
+            ended = true;
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ended = true;
+        }
+    }
+    // Everything the program wrote is in the pipes by now.
+    while (drain(0)) {
+    }
+    for (const pollfd& f : p)
+        if (f.fd >= 0) ::close(f.fd);
+    return result;
+}
 
 }  // namespace quarntest

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "protocol/engine_process.h"
+#include "protocol/engines.h"
 
 namespace {
 
+using quarntest::Engine;
 using quarntest::EngineProcess;
+using quarntest::FixedEngine;
 using Clock = std::chrono::steady_clock;
 using Point = std::pair<int, int>;
 
@@ -87,9 +90,10 @@ std::optional<Point> ParseMove(const std::string& line) {
 
 // Plays one game between two fresh engines on an n x n board. With timeLeft
 // above 0 each engine is told that much time is left before every move.
-GameRecord PlayGame(const char* path, int n, int timeoutTurn, int timeLeft = 0) {
+GameRecord PlayGame(const std::vector<std::string>& command, int n, int timeoutTurn,
+                    int timeLeft = 0) {
     GameRecord record;
-    EngineProcess first(path), second(path);
+    EngineProcess first(command), second(command);
     EngineProcess* engines[2] = {&first, &second};
     for (EngineProcess* e : engines) {
         EXPECT_TRUE(e->Started());
@@ -145,7 +149,7 @@ class SelfPlay : public ::testing::TestWithParam<int> {};
 TEST_P(SelfPlay, GameEndsWithLegalTimelyReplies) {
     constexpr int TimeoutTurn = 1000;
     const int n = GetParam();
-    const GameRecord game = PlayGame(QUARN_ENGINE_PATH, n, TimeoutTurn, 1200);
+    const GameRecord game = PlayGame(Engine(), n, TimeoutTurn, 1200);
     ASSERT_TRUE(game.Completed);
     std::printf("    %dx%d: %zu moves, winner %d, worst reply %lld ms\n", n, n, game.Moves.size(),
                 game.Winner, game.WorstReplyMs);
@@ -160,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SelfPlay, ::testing::Values(5, 6, 10, 15, 20),
 
 TEST(SelfPlayFixed, SameGameTwiceGivesTheSameReplies) {
     for (int n : {6, 15}) {
-        const GameRecord a = PlayGame(QUARN_FIXED_ENGINE_PATH, n, 0);
-        const GameRecord b = PlayGame(QUARN_FIXED_ENGINE_PATH, n, 0);
+        const GameRecord a = PlayGame(FixedEngine(), n, 0);
+        const GameRecord b = PlayGame(FixedEngine(), n, 0);
         ASSERT_TRUE(a.Completed && b.Completed);
         EXPECT_EQ(a.Moves, b.Moves) << n << "x" << n;
         EXPECT_EQ(a.Winner, b.Winner);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "protocol/engine_process.h"
+#include "protocol/engines.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ std::vector<Session> LoadRecord(const char* path, std::string& error) {
 // Empty when the engine answered the session as recorded; otherwise what
 // differs, down to the first byte.
 std::string ReplaySession(const Session& s) {
-    quarntest::EngineProcess engine(QUARN_FIXED_ENGINE_PATH);
+    quarntest::EngineProcess engine(quarntest::FixedEngine());
     if (!engine.Started()) return "the engine did not start";
     // Written from a second thread: a long session must not block on a full
     // output pipe while the whole input is still being written.
