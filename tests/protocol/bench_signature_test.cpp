@@ -20,6 +20,9 @@ using quarntest::RunToEnd;
 using quarntest::With;
 
 TEST(BenchSignature, MatchesTheRecordedOnes) {
+    // This build's engine is checked by the CTest tests, at the budgets its
+    // build type can afford.
+    if (!OtherEngine()) GTEST_SKIP() << "checked by the bench_signature_* tests";
     std::ifstream file(QUARN_SIGNATURES_PATH);
     ASSERT_TRUE(file) << QUARN_SIGNATURES_PATH;
     int checked = 0;
@@ -28,8 +31,6 @@ TEST(BenchSignature, MatchesTheRecordedOnes) {
         std::istringstream fields(line);
         std::string run, iterations, signature;
         ASSERT_TRUE(fields >> run >> iterations >> signature) << line;
-        // This build's full run is a CTest test of its own.
-        if (run != "quick" && !OtherEngine()) continue;
         SCOPED_TRACE(line);
         const Finished bench = RunToEnd(With(Engine(), {"bench", iterations}), 300000);
         EXPECT_EQ(bench.Status, 0);
