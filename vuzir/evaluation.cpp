@@ -19,10 +19,13 @@ std::uint8_t BoardSnapshotStorage[BoardStorageSize];
 std::uint16_t SnapshotStack[MoveStackSize];
 std::uint16_t SnapshotCount = 0;
 std::uint8_t LineDirty[4][LineSlots];
+std::uint16_t LineLow[4][LineSlots];
+std::uint16_t LineHigh[4][LineSlots];
 
 std::uint32_t RescoredLineCount = 0;
 
-void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step) {
+void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step, std::uint16_t low,
+                 std::uint16_t high) {
     const std::uint16_t* const ownTable = PatternTable[CellOwn - 1];
     const std::uint16_t* const oppTable = PatternTable[CellOpp - 1];
     constexpr std::uint32_t TenCells = (1u << 20) - 1;
@@ -34,24 +37,23 @@ void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step) {
                                        : FamilyDiagonals;
     std::uint16_t* const ownLine = OwnLineValue[family];
     std::uint16_t* const oppLine = OppLineValue[family];
+    // Only windows within five cells of a change can hold new values.
+    const int from = low - 5 * step, to = high + 5 * step;
 
-    // Codes of the window of `first` minus its last five cells, starting at
+    // Code of the window of `first` minus its last five cells, starting at
     // the border cell before the line.
-    std::uint32_t oldCode = 0, newCode = 0;
-    for (int j = -1; j <= 4; ++j) {
-        oldCode = oldCode * 4 + BoardSnapshot[first + j * step];
-        newCode = newCode * 4 + Board[first + j * step];
-    }
+    std::uint32_t code = 0;
+    for (int j = -1; j <= 4; ++j) code = code * 4 + Board[first + j * step];
 
-    // The old window's values are the ones kept: one table read per colour.
+    // A window's new values against the kept ones; the kept ones are those of
+    // the snapshot, so equal values mean nothing to change.
     const auto update = [&](int p) {
-        // Unchanged windows (most of a line) change nothing.
-        if (oldCode == newCode) return;
-        const std::uint16_t opp = oppTable[newCode], own = ownTable[newCode];
-        OppScore[p] = static_cast<std::uint16_t>(OppScore[p] + opp - oppLine[p]);
+        const std::uint16_t own = ownTable[code], opp = oppTable[code];
+        if (own == ownLine[p] && opp == oppLine[p]) return;
         OwnScore[p] = static_cast<std::uint16_t>(OwnScore[p] + own - ownLine[p]);
-        oppLine[p] = opp;
+        OppScore[p] = static_cast<std::uint16_t>(OppScore[p] + opp - oppLine[p]);
         ownLine[p] = own;
+        oppLine[p] = opp;
         ScoreSum[p] = static_cast<std::uint16_t>(OwnScore[p] + OppScore[p]);
     };
 
@@ -59,15 +61,17 @@ void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step) {
     // border cell after the line, empty cells are shifted in past it.
     int p = first;
     while (p + 3 * step < last) {
-        oldCode = ((oldCode & TenCells) << 2) | BoardSnapshot[p + 5 * step];
-        newCode = ((newCode & TenCells) << 2) | Board[p + 5 * step];
-        update(p);
+        code = ((code & TenCells) << 2) | Board[p + 5 * step];
+        if (p >= from) {
+            if (p > to) return;
+            update(p);
+        }
         p += step;
     }
     do {
-        oldCode = (oldCode & TenCells) << 2;
-        newCode = (newCode & TenCells) << 2;
-        update(p);
+        code = (code & TenCells) << 2;
+        if (p > to) return;
+        if (p >= from) update(p);
         p += step;
     } while (p <= last);
 }
@@ -158,19 +162,27 @@ void RefreshEvaluation() {
     };
     DirtyLine dirty[4 * LineSlots];
     int dirtyCount = 0;
-    const auto markLine = [&](int family, int k) {
-        if (LineDirty[family][k]) return;
-        LineDirty[family][k] = 1;
-        dirty[dirtyCount++] = {static_cast<std::uint8_t>(family), static_cast<std::uint8_t>(k)};
+    // A dirty line keeps the first and last of its changed squares.
+    const auto markLine = [&](int family, int k, std::uint16_t i) {
+        if (!LineDirty[family][k]) {
+            LineDirty[family][k] = 1;
+            LineLow[family][k] = i;
+            LineHigh[family][k] = i;
+            dirty[dirtyCount++] = {static_cast<std::uint8_t>(family), static_cast<std::uint8_t>(k)};
+        } else if (i < LineLow[family][k]) {
+            LineLow[family][k] = i;
+        } else if (i > LineHigh[family][k]) {
+            LineHigh[family][k] = i;
+        }
     };
     const auto note = [&](std::uint16_t i) {
         if (Board[i] == BoardSnapshot[i]) return;
         const int row = i / w, column = i % w;
-        markLine(FamilyRows, row);
-        markLine(FamilyColumns, column);
+        markLine(FamilyRows, row, i);
+        markLine(FamilyColumns, column, i);
         const int anti = column + row, diagonal = w - 1 + row - column;
-        if (anti >= 6 && anti <= 2 * w - 8) markLine(FamilyAntiDiagonals, anti);
-        if (diagonal >= 6 && diagonal <= 2 * w - 8) markLine(FamilyDiagonals, diagonal);
+        if (anti >= 6 && anti <= 2 * w - 8) markLine(FamilyAntiDiagonals, anti, i);
+        if (diagonal >= 6 && diagonal <= 2 * w - 8) markLine(FamilyDiagonals, diagonal, i);
         changed[changedCount++] = i;
     };
     for (int k = 1; k <= SnapshotCount; ++k) note(SnapshotStack[k]);
@@ -183,7 +195,8 @@ void RefreshEvaluation() {
                                    static_cast<std::int16_t>(w + 1)};
     for (int d = 0; d < dirtyCount; ++d) {
         const int family = dirty[d].family, k = dirty[d].k;
-        RescoreLine(LineFirst[family][k], LineLast[family][k], steps[family]);
+        RescoreLine(LineFirst[family][k], LineLast[family][k], steps[family], LineLow[family][k],
+                    LineHigh[family][k]);
         LineDirty[family][k] = 0;
     }
 

@@ -44,16 +44,21 @@ inline constexpr std::uint8_t* BoardSnapshot = BoardSnapshotStorage + BoardMargi
 extern std::uint16_t SnapshotStack[MoveStackSize];
 extern std::uint16_t SnapshotCount;
 
-// Dirty flags by family (FamilyRows .. FamilyDiagonals) and line index; all
-// clear between refreshes.
+// Dirty flags by family (FamilyRows .. FamilyDiagonals) and line index, all
+// clear between refreshes; while set, the first and last changed square.
 extern std::uint8_t LineDirty[4][LineSlots];
+extern std::uint16_t LineLow[4][LineSlots];
+extern std::uint16_t LineHigh[4][LineSlots];
 
 // Lines re-scored since start-up; a statistic for tests and benchmarks.
 extern std::uint32_t RescoredLineCount;
 
-// Adds to every square of the line first..last (step apart) the change of its
-// window value between BoardSnapshot and Board, and sets ScoreSum there.
-void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step);
+// Brings every square of the line first..last (step apart) up to date with
+// the Board, given that its changed squares since the snapshot all lie
+// between low and high: the window values there replace the kept ones in the
+// scores, and ScoreSum follows.
+void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step, std::uint16_t low,
+                 std::uint16_t high);
 // Brings the scores up to date with the Board, re-scoring only the lines that
 // hold a changed square, and takes a new snapshot. Builds the pattern tables
 // on its first call.
