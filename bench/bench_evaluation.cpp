@@ -17,7 +17,7 @@ void BuildBothTables(benchmark::State& state) {
     for (auto _ : state) {
         PatternTablesPending = 1;
         BuildPatternTables();
-        benchmark::DoNotOptimize(PatternTable[1][0]);
+        benchmark::DoNotOptimize(PatternPairs[0]);
     }
 }
 BENCHMARK(BuildBothTables)->Unit(benchmark::kMillisecond);

@@ -26,8 +26,6 @@ std::uint32_t RescoredLineCount = 0;
 
 void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step, std::uint16_t low,
                  std::uint16_t high) {
-    const std::uint16_t* const ownTable = PatternTable[CellOwn - 1];
-    const std::uint16_t* const oppTable = PatternTable[CellOpp - 1];
     constexpr std::uint32_t TenCells = (1u << 20) - 1;
     ++RescoredLineCount;
     const int w = BoardWidth;
@@ -48,7 +46,9 @@ void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step, std
     // A window's new values against the kept ones; the kept ones are those of
     // the snapshot, so equal values mean nothing to change.
     const auto update = [&](int p) {
-        const std::uint16_t own = ownTable[code], opp = oppTable[code];
+        const std::uint32_t pair = PatternPairs[code];
+        const std::uint16_t own = static_cast<std::uint16_t>(pair);
+        const std::uint16_t opp = static_cast<std::uint16_t>(pair >> 16);
         if (own == ownLine[p] && opp == oppLine[p]) return;
         OwnScore[p] = static_cast<std::uint16_t>(OwnScore[p] + own - ownLine[p]);
         OppScore[p] = static_cast<std::uint16_t>(OppScore[p] + opp - oppLine[p]);
@@ -77,7 +77,6 @@ void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step, std
 }
 
 std::uint16_t DirectLineScore(std::uint16_t s, std::uint8_t colour) {
-    const std::uint16_t* const table = PatternTable[colour - 1];
     std::uint16_t sum = 0;
     for (int d = 0; d < 4; ++d) {
         const int step = DirectionStep[d];
@@ -91,7 +90,7 @@ std::uint16_t DirectLineScore(std::uint16_t s, std::uint8_t colour) {
         }
         std::uint32_t code = 0;
         for (std::uint32_t cell : cells) code = code * 4 + cell;
-        sum = static_cast<std::uint16_t>(sum + table[code]);
+        sum = static_cast<std::uint16_t>(sum + PatternValue(colour, code));
     }
     return sum;
 }
@@ -101,8 +100,6 @@ bool EvaluationMatchesBoard() {
     // values as DirectLineScore per square, at a fraction of its reads, so
     // that builds with assertions can afford it after every refresh.
     const int w = BoardWidth;
-    const std::uint16_t* const ownTable = PatternTable[CellOwn - 1];
-    const std::uint16_t* const oppTable = PatternTable[CellOpp - 1];
     constexpr std::uint32_t TenCells = (1u << 20) - 1;
     std::uint16_t own[MaxSquares] = {}, opp[MaxSquares] = {};
     bool linesMatch = true;
@@ -115,10 +112,12 @@ bool EvaluationMatchesBoard() {
         for (int j = -5; j <= 4; ++j) code = code * 4 + cell(first + j * step);
         for (int p = first; p <= last; p += step) {
             code = ((code & TenCells) << 2) | cell(p + 5 * step);
-            own[p] = static_cast<std::uint16_t>(own[p] + ownTable[code]);
-            opp[p] = static_cast<std::uint16_t>(opp[p] + oppTable[code]);
-            linesMatch = linesMatch && OwnLineValue[family][p] == ownTable[code] &&
-                         OppLineValue[family][p] == oppTable[code];
+            const std::uint16_t ownValue = PatternValue(CellOwn, code);
+            const std::uint16_t oppValue = PatternValue(CellOpp, code);
+            own[p] = static_cast<std::uint16_t>(own[p] + ownValue);
+            opp[p] = static_cast<std::uint16_t>(opp[p] + oppValue);
+            linesMatch = linesMatch && OwnLineValue[family][p] == ownValue &&
+                         OppLineValue[family][p] == oppValue;
         }
     };
     for (int k = 1; k <= w - 2; ++k) {

@@ -6,12 +6,12 @@
 
 namespace quarn {
 
-std::uint16_t PatternTable[2][PatternCodeCount];
+std::uint32_t PatternPairs[PatternCodeCount];
 std::uint8_t PatternTablesPending = 1;
 const std::uint16_t BaseValues[14] = {0, 0,    0,    16,   0, 16,    144,
                                       0, 1168, 3216, 5264, 0, 21648, 21648};
 
-static_assert(sizeof PatternTable == 16u << 20, "two tables of 4^11 16-bit values");
+static_assert(sizeof PatternPairs == 16u << 20, "4^11 pairs of 16-bit values");
 
 namespace {
 
@@ -164,7 +164,7 @@ constexpr std::uint32_t SwapColours(std::uint32_t code) {
 void BuildPatternTables() {
     // Most codes score 0 (occupied centre, too little room, nothing in reach):
     // clear everything, then work out only the live codes with an empty centre.
-    std::memset(PatternTable, 0, sizeof PatternTable);
+    std::memset(PatternPairs, 0, sizeof PatternPairs);
 
     // Each side of the centre is five cells, 10 bits.
     constexpr std::uint32_t HalfCount = 1024;
@@ -181,8 +181,6 @@ void BuildPatternTables() {
         swappedHalf[half] = SwapColours(half);
     }
 
-    std::uint16_t* own = PatternTable[0];
-    std::uint16_t* opp = PatternTable[1];
     for (std::uint32_t high = 0; high < HalfCount; ++high) {
         const LineReach leftSide{leftOf[high], 0, l1Of[high], 0};
         const std::uint32_t swappedHigh = swappedHalf[high] << 12;
@@ -193,8 +191,8 @@ void BuildPatternTables() {
             if (r.Right - r.Left <= 5 || r.L1 == r.R1) continue;
             const std::uint32_t code = (high << 12) | low;
             const std::uint16_t value = LiveLineValue(code, r);
-            own[code] = value;
-            opp[swappedHigh | swappedHalf[low]] = value;
+            PatternPairs[code] |= value;
+            PatternPairs[swappedHigh | swappedHalf[low]] |= static_cast<std::uint32_t>(value) << 16;
         }
     }
     PatternTablesPending = 0;

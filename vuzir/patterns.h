@@ -9,9 +9,15 @@ namespace quarn {
 
 constexpr std::uint32_t PatternCodeCount = 1u << 22;  // 4^11
 
-// PatternTable[c - 1] scores stones of CellCode c (1 or 2). 16 MB in all,
-// filled once by BuildPatternTables and read-only afterwards.
-extern std::uint16_t PatternTable[2][PatternCodeCount];
+// Both colours' values of a code side by side, so that one read serves both:
+// the low 16 bits score stones of CellCode 1, the high 16 bits of CellCode 2.
+// 16 MB, filled once by BuildPatternTables and read-only afterwards.
+extern std::uint32_t PatternPairs[PatternCodeCount];
+
+// The value of a stone of CellCode colour (1 or 2) for the code.
+inline std::uint16_t PatternValue(int colour, std::uint32_t code) {
+    return static_cast<std::uint16_t>(PatternPairs[code] >> (16 * (colour - 1)));
+}
 
 // 1 until the tables are built; the only record of whether they exist.
 extern std::uint8_t PatternTablesPending;

@@ -58,11 +58,10 @@ inline std::uint32_t LineCode(int sq, int step) {
 // open three: mark the squares that add a second stone of the colour to move
 // near sq in a line where sq makes only a two.
 void MarkPreparations(std::uint16_t sq, std::uint8_t mover, const std::uint16_t* M) {
-    const std::uint16_t* table = PatternTable[mover - 1];
     for (int d = 0; d < 4; ++d) {
         const int step = DirectionStep[d];
         const std::uint32_t code = LineCode(sq, step);
-        if ((table[code] & 0xFFF0) != LineTwo) continue;
+        if ((PatternValue(mover, code) & 0xFFF0) != LineTwo) continue;
         std::uint32_t cells = code & PreparationCells;
         if (mover == CellOpp) cells >>= 1;
         for (const PreparationRow& row : PreparationRows) {

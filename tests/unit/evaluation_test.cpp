@@ -139,11 +139,11 @@ TEST_F(Evaluation, TablesAreBuiltOnlyOnce) {
     // Occupied centre: 0 in a built table, so a rebuild would restore it.
     constexpr std::uint32_t Probe = 1u << 10;
     test::NewBoard(7);
-    PatternTable[0][Probe] = 1;
+    PatternPairs[Probe] = 1;
     RefreshEvaluation();
     EXPECT_EQ(PatternTablesPending, 0);
-    EXPECT_EQ(PatternTable[0][Probe], 1);
-    PatternTable[0][Probe] = 0;
+    EXPECT_EQ(PatternPairs[Probe], 1u);
+    PatternPairs[Probe] = 0;
 }
 
 }  // namespace

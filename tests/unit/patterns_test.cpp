@@ -47,8 +47,8 @@ std::uint32_t Mirror(std::uint32_t code) {
 class PatternTables : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::EnsurePatternTables(); }
-    static std::uint16_t Own(std::uint32_t code) { return PatternTable[0][code]; }
-    static std::uint16_t Opp(std::uint32_t code) { return PatternTable[1][code]; }
+    static std::uint16_t Own(std::uint32_t code) { return PatternValue(CellOwn, code); }
+    static std::uint16_t Opp(std::uint32_t code) { return PatternValue(CellOpp, code); }
 };
 
 TEST_F(PatternTables, CensusOfOneColour) {
@@ -90,7 +90,9 @@ TEST_F(PatternTables, ColoursBordersAndOccupiedCentres) {
 // incremental evaluation reads empty cells past the border.
 TEST_F(PatternTables, CellsBeyondTheFirstBlockerDoNotCount) {
     for (std::uint32_t colour = 1; colour <= 2; ++colour) {
-        const std::uint16_t* table = PatternTable[colour - 1];
+        const auto table = [colour](std::uint32_t c) {
+            return PatternValue(static_cast<int>(colour), c);
+        };
         for (std::uint32_t code = 0; code < PatternCodeCount; ++code) {
             std::uint32_t cleared = code;
             for (int side = -1; side <= 1; side += 2) {
@@ -101,7 +103,7 @@ TEST_F(PatternTables, CellsBeyondTheFirstBlockerDoNotCount) {
                     if (cell != 0 && cell != colour) blocked = true;
                 }
             }
-            ASSERT_EQ(table[cleared], table[code]) << "colour " << colour << " code " << code;
+            ASSERT_EQ(table(cleared), table(code)) << "colour " << colour << " code " << code;
         }
     }
 }
