@@ -11,7 +11,7 @@ CMAKE_ARGS ?=
 # define NDEBUG): the full checks of the incremental state run there.
 CHECKED_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g"
 
-.PHONY: run play build test asan tsan fuzz soak bench pgo windows windows-test package install format format-check clean
+.PHONY: run play build test asan tsan fuzz soak bench windows windows-test package install format format-check clean
 
 build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
@@ -49,17 +49,6 @@ fuzz:
 SOAK_GAMES ?= 100
 soak: build
 	$(BUILD_DIR)/tools/soak/quarn_soak --games $(SOAK_GAMES) --engine $(BUILD_DIR)/pbrain-quarn
-
-# Profile-guided release build in build/pgo (g++): instrumented programs,
-# a training run of the bench, then the same objects rebuilt from the profiles.
-PGO_DIR = build/pgo
-pgo:
-	cmake -S . -B $(PGO_DIR) -DCMAKE_BUILD_TYPE=Release -DQUARN_PGO=GENERATE -DQUARN_BUILD_TESTS=OFF -DQUARN_BUILD_BENCH=OFF -DQUARN_BUILD_SOAK=OFF $(CMAKE_ARGS)
-	cmake --build $(PGO_DIR) -j $(JOBS) --target pbrain-quarn --clean-first
-	rm -rf $(PGO_DIR)/pgo-profiles
-	$(PGO_DIR)/pbrain-quarn bench 20000
-	cmake -S . -B $(PGO_DIR) -DQUARN_PGO=USE
-	cmake --build $(PGO_DIR) -j $(JOBS) --target pbrain-quarn --clean-first
 
 bench: build
 	$(BUILD_DIR)/bench/quarn_bench
