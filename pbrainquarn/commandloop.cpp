@@ -1,10 +1,12 @@
 #include "pbrainquarn/commandloop.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstring>
 
 #include "UTypes/settings.h"
 #include "UTypes/types.h"
+#include "pbrainquarn/analysis.h"
 #include "vuzir/board.h"
 #include "vuzir/search.h"
 
@@ -18,6 +20,7 @@ namespace {
 
 // Loop state; RunCommandLoop resets it.
 bool BoardReady = false;  // a START has set up a board
+bool ShowDetail = false;  // INFO SHOW_DETAIL: a MESSAGE line before each move
 std::FILE* Output = nullptr;
 
 char LineBuffer[LineLimit];
@@ -121,12 +124,20 @@ void AnswerMove() {
     }
     std::uint16_t x = 0;
     std::uint16_t y = 0;
+    const auto start = std::chrono::steady_clock::now();
     ChooseMove(x, y);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // A bad point from the search must never reach the Board unchecked.
     if (x < 1 || y < 1 || x > BoardSize() || y > BoardSize() ||
         Board[SquareAt(x, y)] != CellEmpty) {
         Reply("ERROR The search found no legal move");
         return;
+    }
+    if (ShowDetail) {
+        char text[LineLimit + 1];
+        FormatSummary(SummarizeSearch(SquareAt(x, y), ms), text, sizeof text);
+        Reply(text);
     }
     PlaceStone(x, y, CellOwn);
     char text[16];
@@ -198,6 +209,12 @@ void RunInfo(std::string_view args) {
     if (blank == std::string_view::npos) return;
     const std::string_view key = args.substr(0, blank);
     const std::string_view value = args.substr(blank + 1);
+    if (key == "SHOW_DETAIL") {
+        // Any value but 0 turns the analysis lines on.
+        std::int32_t v = 1;
+        ShowDetail = !(ReadWholeInteger(value, v) && v == 0);
+        return;
+    }
     std::int32_t* setting = key == "TIMEOUT_MATCH"  ? &TimeoutMatch
                             : key == "TIMEOUT_TURN" ? &TimeoutTurn
                             : key == "TIME_LEFT"    ? &TimeLeft
@@ -277,6 +294,7 @@ bool ReadWholeInteger(std::string_view field, std::int32_t& value) {
 
 int RunCommandLoop(std::FILE* in, std::FILE* out) {
     BoardReady = false;
+    ShowDetail = false;
     Output = out;
     ResetSettings();
 
