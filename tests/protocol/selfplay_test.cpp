@@ -90,10 +90,10 @@ std::optional<Point> ParseMove(const std::string& line) {
 
 // Plays one game between two fresh engines on an n x n board. With timeLeft
 // above 0 each engine is told that much time is left before every move.
-GameRecord PlayGame(const std::vector<std::string>& command, int n, int timeoutTurn,
+GameRecord PlayGame(const std::vector<std::string>& engine, int n, int timeoutTurn,
                     int timeLeft = 0) {
     GameRecord record;
-    EngineProcess first(command), second(command);
+    EngineProcess first(engine), second(engine);
     EngineProcess* engines[2] = {&first, &second};
     for (EngineProcess* e : engines) {
         EXPECT_TRUE(e->Started());

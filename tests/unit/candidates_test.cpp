@@ -129,3 +129,53 @@ TEST(RankBoard, OneStoneInTheMiddleListsItsTwentyFourSquares) {
         EXPECT_TRUE(ordered) << "entries " << i << " and " << i + 1;
     }
 }
+
+// Random score arrays of every shape the ranking treats apart (few squares,
+// a full board, scores crowded into one class or spread over all, the
+// highest values), ranked against a plain sort by score, then square.
+TEST_F(RankScores, MatchesAPlainSortOnRandomBoards) {
+    struct Shape {
+        const char* name;
+        int squares;           // how many interior squares score
+        std::uint16_t lowest;  // scores drawn from lowest..highest
+        std::uint16_t highest;
+    };
+    const Shape shapes[] = {
+        {"fewer than the list", 20, 1, 300},
+        {"just over the list", 30, 1, 60000},
+        {"middle game", 70, 1, 6000},
+        {"one crowded class", 150, 16, 17},
+        {"all equal", 225, 16, 16},
+        {"every class", 225, 1, 65535},
+        {"high values only", 100, 0x8000, 0xFFFF},
+    };
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int w : {7, 17, 22}) {
+        NewBoard(w - 2);
+        for (const Shape& shape : shapes) {
+            for (int round = 0; round < 20; ++round) {
+                std::fill(std::begin(scores), std::end(scores), std::uint16_t{0});
+                std::vector<int> interior;
+                for (int s = w + 1; s <= LastInteriorSquare; ++s)
+                    if (s % w != 0 && s % w != w - 1) interior.push_back(s);
+                const int n = std::min<int>(shape.squares, static_cast<int>(interior.size()));
+                for (int i = 0; i < n; ++i) {
+                    const int pick = i + static_cast<int>(next() % (interior.size() - i));
+                    std::swap(interior[i], interior[pick]);
+                    scores[interior[i]] = static_cast<std::uint16_t>(
+                        shape.lowest + next() % (shape.highest - shape.lowest + 1u));
+                }
+                std::vector<std::uint16_t> want(interior.begin(), interior.begin() + n);
+                std::sort(want.begin(), want.end(), [&](std::uint16_t a, std::uint16_t b) {
+                    return scores[a] != scores[b] ? scores[a] > scores[b] : a < b;
+                });
+                if (want.size() > CandidateLimit) want.resize(CandidateLimit);
+                ASSERT_EQ(Rank(), want) << shape.name << ", w " << w << ", round " << round;
+            }
+        }
+    }
+}
