@@ -43,13 +43,13 @@ void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step, std
     std::uint32_t code = 0;
     for (int j = -1; j <= 4; ++j) code = code * 4 + Board[first + j * step];
 
-    // A window's new values against the kept ones; the kept ones are those of
-    // the snapshot, so equal values mean nothing to change.
+    // A window's new values replace the kept ones (those of the snapshot) in
+    // the scores. Equal values change nothing; testing for them would cost a
+    // mispredicted branch more often than it saves the stores.
     const auto update = [&](int p) {
         const std::uint32_t pair = PatternPairs[code];
         const std::uint16_t own = static_cast<std::uint16_t>(pair);
         const std::uint16_t opp = static_cast<std::uint16_t>(pair >> 16);
-        if (own == ownLine[p] && opp == oppLine[p]) return;
         OwnScore[p] = static_cast<std::uint16_t>(OwnScore[p] + own - ownLine[p]);
         OppScore[p] = static_cast<std::uint16_t>(OppScore[p] + opp - oppLine[p]);
         ownLine[p] = own;
