@@ -75,7 +75,7 @@ TEST_F(Pool, CursorsStepOverWhatThisSearchKeeps) {
     EXPECT_EQ(LinkStamp[1], Ply - 2);
 }
 
-TEST_F(Pool, ChainOfOneIndexHashAsInTheWorkedExample) {
+TEST_F(Pool, ThreePositionsOfOneIndexHashFormOneChain) {
     const std::uint32_t h = 5000;
     std::uint32_t a = 0, b = 0, c = 0;
     ASSERT_TRUE(Lookup(h, 0x10, 0, a));

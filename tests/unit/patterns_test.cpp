@@ -124,7 +124,7 @@ TEST_F(PatternTables, MirrorImagesDifferIn126Codes) {
     EXPECT_EQ(asymmetric, 126);
 }
 
-TEST_F(PatternTables, WorkedShapes) {
+TEST_F(PatternTables, ValuesOfTypicalShapes) {
     struct Shape {
         const char* cells;
         std::uint16_t value;
