@@ -22,6 +22,7 @@ namespace {
 bool BoardReady = false;  // a START has set up a board
 bool ShowDetail = false;  // INFO SHOW_DETAIL: a MESSAGE line before each move
 std::FILE* Output = nullptr;
+LoopHooks Hooks;
 
 char LineBuffer[LineLimit];
 
@@ -125,7 +126,10 @@ void AnswerMove() {
     std::uint16_t x = 0;
     std::uint16_t y = 0;
     const auto start = std::chrono::steady_clock::now();
-    ChooseMove(x, y);
+    if (Hooks.ChooseMove)
+        Hooks.ChooseMove(x, y);
+    else
+        ChooseMove(x, y);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // A bad point from the search must never reach the Board unchecked.
@@ -134,7 +138,8 @@ void AnswerMove() {
         Reply("ERROR The search found no legal move");
         return;
     }
-    if (ShowDetail) {
+    // The summary describes the proof-number search; another chooser has none.
+    if (ShowDetail && !Hooks.ChooseMove) {
         char text[LineLimit + 1];
         FormatSummary(SummarizeSearch(SquareAt(x, y), ms), text, sizeof text);
         Reply(text);
@@ -209,6 +214,7 @@ void RunInfo(std::string_view args) {
     if (blank == std::string_view::npos) return;
     const std::string_view key = args.substr(0, blank);
     const std::string_view value = args.substr(blank + 1);
+    if (Hooks.SeeInfo) Hooks.SeeInfo(key, value);
     if (key == "SHOW_DETAIL") {
         // Any value but 0 turns the analysis lines on.
         std::int32_t v = 1;
@@ -292,11 +298,15 @@ bool ReadWholeInteger(std::string_view field, std::int32_t& value) {
     return true;
 }
 
-int RunCommandLoop(std::FILE* in, std::FILE* out) {
+int RunCommandLoop(std::FILE* in, std::FILE* out) { return RunCommandLoop(in, out, LoopHooks{}); }
+
+int RunCommandLoop(std::FILE* in, std::FILE* out, const LoopHooks& hooks) {
     BoardReady = false;
     ShowDetail = false;
     Output = out;
+    Hooks = hooks;
     ResetSettings();
+    if (Hooks.Begin) Hooks.Begin();
 
     std::string_view line;
     while (ReadLine(in, line)) {
@@ -361,7 +371,7 @@ int RunCommandLoop(std::FILE* in, std::FILE* out) {
             Reply("MESSAGE See you in hell!");
             break;
         } else if (word == "ABOUT") {
-            Reply(AboutText);
+            Reply(Hooks.About.empty() ? AboutText : Hooks.About);
         } else {
             Reply("UNKNOWN");
         }

@@ -1,0 +1,17 @@
+// `pbrain-quarn-strong bench [nodes]`: a fixed suite of positions searched
+// with a node budget and no clock. The total node count is the signature:
+// any change of behaviour changes it, a pure refactor keeps it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace quarn::strong {
+
+constexpr std::int64_t BenchDefaultNodes = 100000;
+
+// Prints one line per position and the totals with the signature to out.
+// Returns the exit status (2 for a bad argument).
+int RunStrongBench(int argc, char** argv, std::FILE* out);
+
+}  // namespace quarn::strong

@@ -1,0 +1,126 @@
+#include "strong/engine.h"
+
+#include <memory>
+
+#include "pbrainquarn/commandloop.h"
+#include "strong/search.h"
+#include "strong/timeman.h"
+#include "vuzir/board.h"
+
+#ifndef QUARN_VERSION
+#error "QUARN_VERSION comes from the build (project version)"
+#endif
+
+namespace quarn::strong {
+
+namespace {
+
+constexpr std::string_view AboutText = "name=\"quarn-strong\", version=\"" QUARN_VERSION
+                                       "\", author=\"Quarn developers\", country=\"unknown\"";
+
+// Session state: what the manager announced, and the table kept between moves.
+struct Session {
+    ClockSettings Clock;
+    std::int64_t MaxNodes = 0;
+    int MaxDepth = 0;
+    std::int64_t MaxMemory = 0;
+    bool MemoryGiven = false;
+    std::int64_t FixedNodes = 0;
+};
+Session Current;
+TranspositionTable Table;
+Position RootPosition;
+
+void BeginSession() {
+    const std::int64_t fixed = Current.FixedNodes;
+    Current = Session{};
+    Current.FixedNodes = fixed;
+    Table.Clear();
+}
+
+void SeeInfo(std::string_view key, std::string_view value) {
+    std::int32_t v = 0;
+    if (!ReadWholeInteger(value, v)) return;
+    if (key == "TIMEOUT_TURN") {
+        Current.Clock.TimeoutTurn = v;
+        Current.Clock.TurnGiven = true;
+    } else if (key == "TIMEOUT_MATCH") {
+        Current.Clock.TimeoutMatch = v;
+    } else if (key == "TIME_LEFT") {
+        Current.Clock.TimeLeft = v;
+        Current.Clock.TimeLeftGiven = true;
+    } else if (key == "MAX_MEMORY") {
+        Current.MaxMemory = v;
+        Current.MemoryGiven = true;
+    } else if (key == "MAX_NODE") {
+        Current.MaxNodes = v > 0 ? v : 0;
+    } else if (key == "MAX_DEPTH") {
+        Current.MaxDepth = v > 0 ? v : 0;
+    }
+}
+
+void ChooseStrongMove(std::uint16_t& x, std::uint16_t& y) {
+    const Clock::time_point start = Clock::now();
+    Table.Resize(TableBytesFor(Current.MaxMemory, Current.MemoryGiven));
+
+    // The loop's position, stone by stone in the order played.
+    const int w = BoardWidth;
+    RootPosition.Reset(w - 2);
+    for (int i = 1; i <= MoveCount; ++i) {
+        const std::uint16_t s = MoveStack[i];
+        RootPosition.Place(SquareOf(s % w - 1, s / w - 1), Board[s]);
+    }
+    RootPosition.SetSideToMove(CellOwn);
+
+    SearchLimits limits;
+    limits.Start = start;
+    limits.MaxDepth = Current.MaxDepth;
+    limits.MaxNodes = Current.MaxNodes;
+    if (Current.FixedNodes > 0) {
+        if (!limits.MaxNodes || limits.MaxNodes > Current.FixedNodes)
+            limits.MaxNodes = Current.FixedNodes;
+    } else {
+        const TurnTime t = PlanTurn(Current.Clock);
+        limits.UseClock = true;
+        limits.OptimumMs = t.Optimum;
+        limits.MaximumMs = t.Maximum;
+    }
+    auto searcher = std::make_unique<Searcher>(RootPosition, Table, limits, nullptr);
+    Square move = searcher->Run().Move;
+    if (move == NoSquare || !RootPosition.IsEmpty(move)) {
+        // Never without a legal answer: the first empty point.
+        for (int i = 0; i < RootPosition.SquareTotal(); ++i) {
+            if (RootPosition.IsEmpty(RootPosition.Squares()[i])) {
+                move = RootPosition.Squares()[i];
+                break;
+            }
+        }
+    }
+    x = static_cast<std::uint16_t>(XOf(move) + 1);
+    y = static_cast<std::uint16_t>(YOf(move) + 1);
+}
+
+}  // namespace
+
+std::size_t TableBytesFor(std::int64_t maxMemory, bool given) {
+    if (!given || maxMemory <= 0) return DefaultTableBytes;
+    const std::size_t limit = static_cast<std::size_t>(maxMemory);
+    // Small limits cannot be met whatever the table; give it half.
+    std::size_t bytes = limit > 2 * ProcessOverheadBytes ? limit - ProcessOverheadBytes : limit / 2;
+    if (bytes > MaxTableBytes) bytes = MaxTableBytes;
+    return bytes;
+}
+
+int RunStrongLoop(std::FILE* in, std::FILE* out, std::int64_t fixedNodes) {
+    // The proof-number search never runs here: its pools stay untouched.
+    NodePoolInUse = false;
+    Current.FixedNodes = fixedNodes;
+    LoopHooks hooks;
+    hooks.About = AboutText;
+    hooks.ChooseMove = ChooseStrongMove;
+    hooks.SeeInfo = SeeInfo;
+    hooks.Begin = BeginSession;
+    return RunCommandLoop(in, out, hooks);
+}
+
+}  // namespace quarn::strong

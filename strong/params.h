@@ -1,0 +1,58 @@
+// Tuned weights of the strong engine, in one place. Units: evaluation points,
+// where a move that makes an open four is worth about 1000.
+#pragma once
+
+#include <cstdint>
+
+#include "strong/pattern.h"
+
+namespace quarn::strong {
+
+// Value of an empty square for a colour, by the pattern a stone of that
+// colour there would make on one line (summed over the four lines).
+// Range searched: each 0..2x the value shown.
+constexpr std::int16_t PatternWeight[PatternCount] = {
+    0,     // None
+    1,     // Block1
+    3,     // Flex1
+    6,     // Block2
+    16,    // Flex2
+    18,    // Block3
+    60,    // Flex3
+    48,    // Block4
+    300,   // Flex4
+    1000,  // Five
+};
+
+// Extra value of a square by what its four lines make together.
+constexpr std::int16_t ThreatWeight[ThreatKinds] = {
+    0,    // None
+    0,    // Three
+    120,  // ThreeThree
+    0,    // Four
+    250,  // FourThree
+    400,  // FlexFour
+    0,    // Five
+};
+
+// Static evaluation: side to move's square values count in full, the
+// opponent's scaled by this many sixteenths (the mover acts first).
+constexpr int OpponentScale16 = 20;
+// Side to move's bonus for holding the move.
+constexpr int Tempo = 20;
+
+// Move ordering: score of a square for the side to move, by the threat it
+// makes for itself and the one it takes away from the opponent.
+constexpr std::int32_t AttackOrder[ThreatKinds] = {0, 2000, 20000, 5000, 40000, 100000, 1000000};
+constexpr std::int32_t DefenceOrder[ThreatKinds] = {0, 1500, 8000, 1200, 15000, 50000, 500000};
+
+// Search.
+constexpr int AspirationWindow = 60;
+constexpr int LateMoveReductionFrom = 4;  // moves tried before reductions start
+constexpr int MaxBranching = 30;          // candidates kept at an ordinary node
+constexpr int VcfLeafDepth = 12;          // four-moves a leaf solver may play
+constexpr int VcfRootDepth = 30;
+constexpr std::int64_t VcfRootNodes = 20000;
+constexpr std::int64_t VcfLeafNodes = 600;
+
+}  // namespace quarn::strong

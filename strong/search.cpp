@@ -1,0 +1,266 @@
+#include "strong/search.h"
+
+#include <algorithm>
+
+#include "strong/evaluation.h"
+#include "strong/params.h"
+#include "strong/threats.h"
+
+namespace quarn::strong {
+
+namespace {
+
+// Mate scores in the table count from the stored node, not from the root.
+int ToTable(int score, int ply) {
+    return score > WinBound ? score + ply : score < -WinBound ? score - ply : score;
+}
+int FromTable(int score, int ply) {
+    return score > WinBound ? score - ply : score < -WinBound ? score + ply : score;
+}
+
+// Ordering bonus of the table move and the killers, above any threat score
+// except a five.
+constexpr std::int32_t TableMoveBonus = 1 << 26;
+constexpr std::int32_t KillerBonus[2] = {30000, 25000};
+
+}  // namespace
+
+Searcher::Searcher(Position& pos, TranspositionTable& tt, const SearchLimits& limits,
+                   const std::atomic<bool>* stop)
+    : pos_(pos), tt_(tt), limits_(limits), stop_(stop) {}
+
+std::int64_t Searcher::ElapsedMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - limits_.Start)
+        .count();
+}
+
+bool Searcher::TimeUp() {
+    if (stop_ && stop_->load(std::memory_order_relaxed)) return true;
+    if (limits_.MaxNodes && nodes_ >= limits_.MaxNodes) return true;
+    return limits_.UseClock && ElapsedMs() >= limits_.MaximumMs;
+}
+
+int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
+    ++nodes_;
+    if ((nodes_ & 255) == 0 && TimeUp()) stopped_ = true;
+    if (stopped_) return 0;
+    const std::uint8_t side = pos_.SideToMove();
+    const std::uint8_t other = Opponent(side);
+
+    // Step 1. Decided positions: a five to make, two fives to stop, or an
+    // open four the opponent cannot answer with a five.
+    if (pos_.ThreatCount(side, ThreatFive)) {
+        if (ply == 0) rootBest_ = pos_.FindThreat(side, ThreatFive);
+        return Win - (ply + 1);
+    }
+    const int otherFives = pos_.ThreatCount(other, ThreatFive);
+    if (otherFives >= 2) {
+        if (ply == 0) rootBest_ = pos_.FindThreat(other, ThreatFive);
+        return -(Win - (ply + 2));
+    }
+    if (otherFives == 0 && pos_.ThreatCount(side, ThreatFlexFour)) {
+        if (ply == 0) rootBest_ = pos_.FindThreat(side, ThreatFlexFour);
+        return Win - (ply + 3);
+    }
+    if (ply >= MaxPly - 1) return Evaluate(pos_);
+
+    // Step 2. Transposition table.
+    const std::uint64_t key = pos_.Key();
+    Square tableMove = NoSquare;
+    if (const TtEntry* e = tt_.Probe(key)) {
+        tableMove = e->Move;
+        const int score = FromTable(e->Score, ply);
+        if (!pvNode && e->Depth >= depth && ply > 0) {
+            const Bound b = e->GetBound();
+            if (b == BoundExact || (b == BoundLower && score >= beta) ||
+                (b == BoundUpper && score <= alpha))
+                return score;
+        }
+    }
+
+    // Step 3. Leaves: a win by continuous fours, else the static value,
+    // unless an open three of the opponent asks for a defence first.
+    const bool underThree = otherFives == 0 && pos_.ThreatCount(other, ThreatFlexFour) > 0;
+    if (depth <= 0 && otherFives == 0) {
+        std::int64_t budget = VcfLeafNodes;
+        const int plies = SolveVcf(pos_, VcfLeafDepth, budget, nullptr);
+        if (plies) return Win - (ply + plies);
+        if (!underThree || ply >= 2 * rootDepth_ + 8) {
+            const int eval = Evaluate(pos_);
+            return eval;
+        }
+        depth = 1;
+    }
+
+    // Step 4. Moves: the block of a four, the answers to an open three, or
+    // the best-ordered candidates.
+    ScoredMove* moves = moves_[ply];
+    int count;
+    if (otherFives == 1) {
+        moves[0] = {pos_.FindThreat(other, ThreatFive), 0};
+        count = 1;
+    } else if (underThree) {
+        count = GenerateDefences(pos_, moves);
+        if (count == 0) {
+            if (ply == 0) rootBest_ = pos_.FindThreat(other, ThreatFlexFour);
+            return -(Win - (ply + 4));
+        }
+    } else {
+        count = GenerateMoves(pos_, moves);
+        if (count == 0) return 0;  // full board: a draw
+        if (ply > 0) count = std::min(count, MaxBranching);
+    }
+    if (count > 1) {
+        for (int i = 0; i < count; ++i) {
+            const Square m = moves[i].Move;
+            if (m == tableMove)
+                moves[i].Score += TableMoveBonus;
+            else if (m == killer_[ply][0])
+                moves[i].Score += KillerBonus[0];
+            else if (m == killer_[ply][1])
+                moves[i].Score += KillerBonus[1];
+            moves[i].Score += history_[side - 1][m] / 64;
+        }
+        SortMoves(moves, count);
+    }
+    // A single reply costs no depth.
+    const int childDepth = count == 1 ? depth : depth - 1;
+
+    // Step 5. Principal variation search over the moves.
+    const int alphaStart = alpha;
+    int best = -Infinite;
+    Square bestMove = NoSquare;
+    for (int i = 0; i < count; ++i) {
+        const Square m = moves[i].Move;
+        const bool quiet = pos_.ThreatAt(side, m) < ThreatThree &&
+                           pos_.ThreatAt(other, m) < ThreatThree && m != killer_[ply][0] &&
+                           m != killer_[ply][1];
+        pos_.Play(m);
+        int score;
+        if (i == 0) {
+            score = -Search(-beta, -alpha, childDepth, ply + 1, pvNode);
+        } else {
+            int reduction = 0;
+            if (depth >= 3 && i >= LateMoveReductionFrom && quiet) reduction = i >= 12 ? 2 : 1;
+            score = -Search(-alpha - 1, -alpha, childDepth - reduction, ply + 1, false);
+            if (score > alpha && reduction)
+                score = -Search(-alpha - 1, -alpha, childDepth, ply + 1, false);
+            if (score > alpha && score < beta && pvNode)
+                score = -Search(-beta, -alpha, childDepth, ply + 1, true);
+        }
+        pos_.Undo();
+        if (stopped_) return 0;
+        if (score > best) {
+            best = score;
+            bestMove = m;
+            if (score > alpha) {
+                alpha = score;
+                if (ply == 0) rootBest_ = m;
+                if (alpha >= beta) {
+                    if (quiet && killer_[ply][0] != m) {
+                        killer_[ply][1] = killer_[ply][0];
+                        killer_[ply][0] = m;
+                    }
+                    history_[side - 1][m] += depth * depth;
+                    break;
+                }
+            }
+        }
+    }
+    const Bound bound = best >= beta ? BoundLower : best > alphaStart ? BoundExact : BoundUpper;
+    tt_.Store(key, ToTable(best, ply), bestMove, depth, bound);
+    return best;
+}
+
+SearchResult Searcher::Run() {
+    SearchResult result;
+    nodes_ = 0;
+    stopped_ = false;
+    tt_.NewSearch();
+    const std::uint8_t side = pos_.SideToMove();
+    const std::uint8_t other = Opponent(side);
+
+    // Step 1. Moves decided without a search: a five, the block of a four,
+    // an open four, a win by continuous fours.
+    Square forced = pos_.FindThreat(side, ThreatFive);
+    if (forced == NoSquare) forced = pos_.FindThreat(other, ThreatFive);
+    if (forced == NoSquare) forced = pos_.FindThreat(side, ThreatFlexFour);
+    if (forced != NoSquare) {
+        result.Move = forced;
+        return result;
+    }
+    std::int64_t budget = VcfRootNodes;
+    Square vcfMove = NoSquare;
+    if (const int plies = SolveVcf(pos_, VcfRootDepth, budget, &vcfMove)) {
+        result.Move = vcfMove;
+        result.Score = Win - plies;
+        result.Nodes = VcfRootNodes - budget;
+        return result;
+    }
+    nodes_ = VcfRootNodes - budget;
+
+    // Step 2. A single answer to an open three is played at once.
+    if (pos_.ThreatCount(other, ThreatFlexFour)) {
+        ScoredMove* moves = moves_[0];
+        const int count = GenerateDefences(pos_, moves);
+        if (count == 1) {
+            result.Move = moves[0].Move;
+            result.Nodes = nodes_;
+            return result;
+        }
+    }
+    {
+        ScoredMove* moves = moves_[0];
+        const int count = GenerateMoves(pos_, moves);
+        if (count > 0) result.Move = moves[0].Move;
+        if (count <= 1) {
+            result.Nodes = nodes_;
+            return result;
+        }
+    }
+
+    // Step 3. Iterative deepening with aspiration windows.
+    const int maxDepth = limits_.MaxDepth > 0 ? std::min(limits_.MaxDepth, MaxPly / 2) : MaxPly / 2;
+    int previous = 0;
+    for (int depth = 1; depth <= maxDepth; ++depth) {
+        rootDepth_ = depth;
+        rootBest_ = NoSquare;
+        int window = AspirationWindow;
+        int alpha = -Infinite;
+        int beta = Infinite;
+        if (depth >= 3 && std::abs(previous) < WinBound) {
+            alpha = previous - window;
+            beta = previous + window;
+        }
+        int score = 0;
+        for (;;) {
+            score = Search(alpha, beta, depth, 0, true);
+            if (stopped_) break;
+            if (score <= alpha && alpha > -Infinite) {
+                alpha = std::max(-Infinite, alpha - window);
+            } else if (score >= beta && beta < Infinite) {
+                beta = std::min(Infinite, beta + window);
+            } else {
+                break;
+            }
+            window *= 2;
+            if (window > 1000) {
+                alpha = -Infinite;
+                beta = Infinite;
+            }
+        }
+        if (rootBest_ != NoSquare) result.Move = rootBest_;
+        if (stopped_) break;
+        result.Score = score;
+        result.Depth = depth;
+        previous = score;
+        // Proven either way: deeper search changes nothing.
+        if (std::abs(score) > WinBound) break;
+        if (limits_.UseClock && ElapsedMs() >= limits_.OptimumMs) break;
+        if (limits_.MaxNodes && nodes_ >= limits_.MaxNodes) break;
+    }
+    result.Nodes = nodes_;
+    return result;
+}
+
+}  // namespace quarn::strong

@@ -1,0 +1,71 @@
+// Alpha-beta searcher: iterative deepening principal variation search with
+// aspiration windows, a transposition table, threat-ordered moves with killer
+// and history moves, forced replies to threats and a continuous-four solver
+// at the leaves. Everything it reads and writes is passed in, so several
+// searchers could run side by side, each on its own Position.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+#include "strong/movegen.h"
+#include "strong/position.h"
+#include "strong/tt.h"
+
+namespace quarn::strong {
+
+// Scores: Win - n is a win n plies from the root; a score beyond WinBound
+// either way is proven.
+constexpr int Win = 30000;
+constexpr int WinBound = Win - 1000;
+constexpr int Infinite = Win + 1;
+constexpr int MaxPly = 128;
+
+using Clock = std::chrono::steady_clock;
+
+struct SearchLimits {
+    std::int64_t MaxNodes = 0;  // 0: no node limit
+    int MaxDepth = 0;           // 0: as deep as the other limits allow
+    bool UseClock = false;      // false: only nodes and depth stop it
+    Clock::time_point Start = {};
+    std::int64_t OptimumMs = 0;  // no new iteration after this
+    std::int64_t MaximumMs = 0;  // stops at once after this
+};
+
+struct SearchResult {
+    Square Move = NoSquare;
+    int Score = 0;
+    int Depth = 0;  // last completed iteration
+    std::int64_t Nodes = 0;
+};
+
+class Searcher {
+public:
+    // stop: raised by another thread to end the search (may be null).
+    Searcher(Position& pos, TranspositionTable& tt, const SearchLimits& limits,
+             const std::atomic<bool>* stop);
+
+    // Searches the side to move's best move. Expects an empty square on the
+    // board and no five already on it; the position is unchanged on return.
+    SearchResult Run();
+
+private:
+    int Search(int alpha, int beta, int depth, int ply, bool pvNode);
+    bool TimeUp();
+    std::int64_t ElapsedMs() const;
+
+    Position& pos_;
+    TranspositionTable& tt_;
+    SearchLimits limits_;
+    const std::atomic<bool>* stop_;
+    bool stopped_ = false;
+    std::int64_t nodes_ = 0;
+    Square rootBest_ = NoSquare;
+    int rootDepth_ = 1;
+    Square killer_[MaxPly][2] = {};
+    std::int32_t history_[2][SquareCount] = {};
+    ScoredMove moves_[MaxPly][MoveListSize];
+};
+
+}  // namespace quarn::strong
