@@ -41,12 +41,12 @@ Pattern Classify(std::uint32_t line) {
             result = PatternBlock4;
         } else {
             // One more own stone: the best it leads to, one level down
-            // (Flex4 -> Flex3, Block4 -> Block3, ..., Block2 -> Block1).
+            // (Flex4 -> Flex3, Block4 -> Block3, ..., Block2 -> Block1: two enum steps).
             for (int k = -4; k <= 4; ++k) {
                 if (k == 0 || CellOf(line, k) != 0) continue;
                 const Pattern next = Classify(WithOwn(line, k));
                 const Pattern down = next >= PatternBlock2 && next <= PatternFlex4
-                                         ? static_cast<Pattern>(next - 3)
+                                         ? static_cast<Pattern>(next - 2)
                                          : PatternNone;
                 if (down > result) result = down;
             }

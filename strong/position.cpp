@@ -1,6 +1,5 @@
 #include "strong/position.h"
 
-#include <cassert>
 #include <cstring>
 
 #include "strong/params.h"
@@ -12,6 +11,28 @@ namespace {
 
 // The side-to-move bit: every stone key is even, so bit 0 is free.
 constexpr std::uint64_t SecondToMoveKey = 1;
+
+// Threat and value of a square by its four line patterns, indexed by the
+// patterns as the digits of a base-10 number (10^4 entries).
+constexpr int CombinationCount = PatternCount * PatternCount * PatternCount * PatternCount;
+std::uint8_t CombinedThreat[CombinationCount];
+std::int16_t CombinedValue[CombinationCount];
+
+bool BuildCombinations() {
+    for (int i = 0; i < CombinationCount; ++i) {
+        const std::uint8_t p[DirectionCount] = {
+            static_cast<std::uint8_t>(i / 1000), static_cast<std::uint8_t>(i / 100 % 10),
+            static_cast<std::uint8_t>(i / 10 % 10), static_cast<std::uint8_t>(i % 10)};
+        const Threat t = CombinePatterns(p);
+        int value = ThreatWeight[t];
+        for (const std::uint8_t q : p) value += PatternWeight[q];
+        CombinedThreat[i] = t;
+        CombinedValue[i] = static_cast<std::int16_t>(value);
+    }
+    return true;
+}
+const bool CombinationsReady = BuildCombinations();
+static_assert(PatternCount == 10, "patterns are the decimal digits of a combination");
 
 }  // namespace
 
@@ -69,13 +90,12 @@ void Position::Refresh(Square s) {
         Threat threat = ThreatNone;
         int value = 0;
         if (cells_[s] == CellEmpty) {
-            std::uint8_t p[DirectionCount];
-            for (int d = 0; d < DirectionCount; ++d) {
-                p[d] = LinePattern[c][lineKey_[s][d]];
-                value += PatternWeight[p[d]];
-            }
-            threat = CombinePatterns(p);
-            value += ThreatWeight[threat];
+            const std::uint8_t* table = LinePattern[c];
+            const LineKey* key = lineKey_[s];
+            const int i =
+                ((table[key[0]] * 10 + table[key[1]]) * 10 + table[key[2]]) * 10 + table[key[3]];
+            threat = static_cast<Threat>(CombinedThreat[i]);
+            value = CombinedValue[i];
         }
         threat_[c][s] = threat;
         value_[c][s] = static_cast<std::int16_t>(value);
@@ -90,8 +110,23 @@ void Position::Put(Square s, std::uint8_t colour) {
     r.Colour = colour;
     r.SideBefore = side_;
     r.KeyBefore = key_;
-    r.ValueSumBefore[0] = valueSum_[0];
-    r.ValueSumBefore[1] = valueSum_[1];
+    std::memcpy(r.ValueSumBefore, valueSum_, sizeof valueSum_);
+    std::memcpy(r.ThreatCountBefore, threatCount_, sizeof threatCount_);
+    Square touched[TouchedCount];
+    touched[0] = s;
+    for (int d = 0, i = 1; d < DirectionCount; ++d) {
+        for (int k = 1; k <= 4; ++k) {
+            touched[i++] = static_cast<Square>(s + k * Step[d]);
+            touched[i++] = static_cast<Square>(s - k * Step[d]);
+        }
+    }
+    for (int i = 0; i < TouchedCount; ++i) {
+        const Square t = touched[i];
+        r.ThreatBefore[i][0] = threat_[0][t];
+        r.ThreatBefore[i][1] = threat_[1][t];
+        r.ValueBefore[i][0] = value_[0][t];
+        r.ValueBefore[i][1] = value_[1][t];
+    }
 
     cells_[s] = colour;
     key_ ^= stoneKey_[colour - 1][s];
@@ -107,15 +142,8 @@ void Position::Put(Square s, std::uint8_t colour) {
     }
     for (int dy = -2; dy <= 2; ++dy)
         for (int dx = -2; dx <= 2; ++dx) ++near_[s + dy * Stride + dx];
-    Refresh(s);
-    for (int d = 0; d < DirectionCount; ++d) {
-        for (int k = 1; k <= 4; ++k) {
-            const Square a = static_cast<Square>(s + k * Step[d]);
-            const Square b = static_cast<Square>(s - k * Step[d]);
-            if (cells_[a] == CellEmpty) Refresh(a);
-            if (cells_[b] == CellEmpty) Refresh(b);
-        }
-    }
+    for (int i = 0; i < TouchedCount; ++i)
+        if (i == 0 || cells_[touched[i]] == CellEmpty) Refresh(touched[i]);
 }
 
 void Position::Play(Square s) { Put(s, side_); }
@@ -126,29 +154,33 @@ void Position::Undo() {
     const StateRecord& r = record_[--ply_];
     const Square s = r.Move;
     cells_[s] = CellEmpty;
-    for (int d = 0; d < DirectionCount; ++d) {
+    for (int d = 0, i = 1; d < DirectionCount; ++d) {
         const int step = Step[d];
-        for (int k = 1; k <= 4; ++k) {
-            lineKey_[s + k * step][d] =
-                static_cast<LineKey>(lineKey_[s + k * step][d] & ~(3 << KeyShift(-k)));
-            lineKey_[s - k * step][d] =
-                static_cast<LineKey>(lineKey_[s - k * step][d] & ~(3 << KeyShift(k)));
+        for (int k = 1; k <= 4; ++k, i += 2) {
+            const Square a = static_cast<Square>(s + k * step);
+            const Square b = static_cast<Square>(s - k * step);
+            lineKey_[a][d] = static_cast<LineKey>(lineKey_[a][d] & ~(3 << KeyShift(-k)));
+            lineKey_[b][d] = static_cast<LineKey>(lineKey_[b][d] & ~(3 << KeyShift(k)));
+            threat_[0][a] = r.ThreatBefore[i][0];
+            threat_[1][a] = r.ThreatBefore[i][1];
+            value_[0][a] = r.ValueBefore[i][0];
+            value_[1][a] = r.ValueBefore[i][1];
+            threat_[0][b] = r.ThreatBefore[i + 1][0];
+            threat_[1][b] = r.ThreatBefore[i + 1][1];
+            value_[0][b] = r.ValueBefore[i + 1][0];
+            value_[1][b] = r.ValueBefore[i + 1][1];
         }
     }
+    threat_[0][s] = r.ThreatBefore[0][0];
+    threat_[1][s] = r.ThreatBefore[0][1];
+    value_[0][s] = r.ValueBefore[0][0];
+    value_[1][s] = r.ValueBefore[0][1];
     for (int dy = -2; dy <= 2; ++dy)
         for (int dx = -2; dx <= 2; ++dx) --near_[s + dy * Stride + dx];
-    Refresh(s);
-    for (int d = 0; d < DirectionCount; ++d) {
-        for (int k = 1; k <= 4; ++k) {
-            const Square a = static_cast<Square>(s + k * Step[d]);
-            const Square b = static_cast<Square>(s - k * Step[d]);
-            if (cells_[a] == CellEmpty) Refresh(a);
-            if (cells_[b] == CellEmpty) Refresh(b);
-        }
-    }
+    std::memcpy(valueSum_, r.ValueSumBefore, sizeof valueSum_);
+    std::memcpy(threatCount_, r.ThreatCountBefore, sizeof threatCount_);
     key_ = r.KeyBefore;
     side_ = r.SideBefore;
-    assert(valueSum_[0] == r.ValueSumBefore[0] && valueSum_[1] == r.ValueSumBefore[1]);
 }
 
 Square Position::FindThreat(std::uint8_t colour, Threat t) const {

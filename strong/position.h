@@ -64,12 +64,21 @@ public:
     bool MatchesRecomputation() const;
 
 private:
+    // The squares whose lines a stone at s crosses: s itself, then for each
+    // direction the squares 1..4 steps before and after it.
+    static constexpr int TouchedCount = 1 + DirectionCount * 8;
+
+    // One per stone: what Undo pops. The cached figures of the touched
+    // squares are restored from here rather than recomputed.
     struct StateRecord {
         Square Move;
         std::uint8_t Colour;
         std::uint8_t SideBefore;
         std::uint64_t KeyBefore;
         std::int32_t ValueSumBefore[2];
+        std::int32_t ThreatCountBefore[2][ThreatKinds];
+        std::uint8_t ThreatBefore[TouchedCount][2];
+        std::int16_t ValueBefore[TouchedCount][2];
     };
 
     void Refresh(Square s);
