@@ -1,6 +1,7 @@
 #include "strong/search.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "strong/evaluation.h"
 #include "strong/params.h"
@@ -82,7 +83,8 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
     // unless an open three of the opponent asks for a defence first.
     const bool underThree = otherFives == 0 && pos_.ThreatCount(other, ThreatFlexFour) > 0;
     if (depth <= 0 && otherFives == 0) {
-        std::int64_t budget = VcfLeafNodes;
+        SolverBudget budget;
+        budget.Nodes = VcfLeafNodes;
         const int plies = SolveVcf(pos_, VcfLeafDepth, budget, nullptr);
         if (plies) return Win - (ply + plies);
         if (!underThree || ply >= 2 * rootDepth_ + 8) {
@@ -132,6 +134,7 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
     Square bestMove = NoSquare;
     for (int i = 0; i < count; ++i) {
         const Square m = moves[i].Move;
+        if (ply == 0 && excluded_[m]) continue;
         const bool quiet = pos_.ThreatAt(side, m) < ThreatThree &&
                            pos_.ThreatAt(other, m) < ThreatThree && m != killer_[ply][0] &&
                            m != killer_[ply][1];
@@ -189,37 +192,81 @@ SearchResult Searcher::Run() {
         result.Move = forced;
         return result;
     }
-    std::int64_t budget = VcfRootNodes;
+    SolverBudget budget;
+    budget.Nodes = VcfRootNodes;
+    budget.UseClock = limits_.UseClock;
+    budget.Deadline = limits_.Start + std::chrono::milliseconds(limits_.MaximumMs / 4);
     Square vcfMove = NoSquare;
     if (const int plies = SolveVcf(pos_, VcfRootDepth, budget, &vcfMove)) {
         result.Move = vcfMove;
         result.Score = Win - plies;
-        result.Nodes = VcfRootNodes - budget;
+        result.Nodes = VcfRootNodes - budget.Nodes;
         return result;
     }
-    nodes_ = VcfRootNodes - budget;
+    nodes_ = VcfRootNodes - budget.Nodes;
 
-    // Step 2. A single answer to an open three is played at once.
-    if (pos_.ThreatCount(other, ThreatFlexFour)) {
-        ScoredMove* moves = moves_[0];
-        const int count = GenerateDefences(pos_, moves);
-        if (count == 1) {
-            result.Move = moves[0].Move;
-            result.Nodes = nodes_;
-            return result;
-        }
-    }
-    {
-        ScoredMove* moves = moves_[0];
-        const int count = GenerateMoves(pos_, moves);
-        if (count > 0) result.Move = moves[0].Move;
-        if (count <= 1) {
-            result.Nodes = nodes_;
-            return result;
-        }
+    // Step 2. The root moves; a single one (the only answer to an open
+    // three, the centre of an empty board) is played at once.
+    ScoredMove* rootMoves = moves_[0];
+    const int rootCount = pos_.ThreatCount(other, ThreatFlexFour) ? GenerateDefences(pos_, rootMoves)
+                                                                   : GenerateMoves(pos_, rootMoves);
+    if (rootCount > 0) result.Move = rootMoves[0].Move;
+    if (rootCount <= 1) {
+        result.Nodes = nodes_;
+        return result;
     }
 
-    // Step 3. Iterative deepening with aspiration windows.
+    // Step 3. A win by threats of our own.
+    SolverBudget threats;
+    threats.Nodes = VctRootNodes;
+    threats.UseClock = limits_.UseClock;
+    threats.Deadline = limits_.Start + std::chrono::milliseconds(limits_.MaximumMs / 4);
+    Square vctMove = NoSquare;
+    if (SolveVct(pos_, VctRootDepth, threats, &vctMove)) {
+        result.Move = vctMove;
+        result.Score = Win - 2 * VctRootDepth;
+        result.Nodes = nodes_ + VctRootNodes - threats.Nodes;
+        return result;
+    }
+    nodes_ += VctRootNodes - threats.Nodes;
+
+    // Step 4. If the opponent would win by threats were it to move now, the
+    // best-ordered root moves after which it still does are left out.
+    std::fill(std::begin(excluded_), std::end(excluded_), false);
+    SolverBudget guard;
+    guard.Nodes = VctGuardNodes;
+    guard.UseClock = limits_.UseClock;
+    guard.Deadline = limits_.Start + std::chrono::milliseconds(limits_.MaximumMs / 2);
+    pos_.SetSideToMove(other);
+    const bool threatened = SolveVct(pos_, VctRootDepth, guard, nullptr);
+    pos_.SetSideToMove(side);
+    if (threatened) {
+        int kept = 0;
+        const int tested = std::min(rootCount, VctGuardMoves);
+        for (int i = 0; i < tested && guard.Nodes > 0; ++i) {
+            pos_.Play(rootMoves[i].Move);
+            SolverBudget one = guard;
+            one.Nodes = std::min<std::int64_t>(guard.Nodes, VctGuardNodes / VctGuardMoves);
+            const std::int64_t before = one.Nodes;
+            excluded_[rootMoves[i].Move] = SolveVct(pos_, VctRootDepth, one, nullptr);
+            guard.Nodes -= before - one.Nodes;
+            pos_.Undo();
+            kept += !excluded_[rootMoves[i].Move];
+        }
+        // Every tested move loses: better to let the search choose among them.
+        if (kept == 0 && tested == rootCount) std::fill(std::begin(excluded_), std::end(excluded_), false);
+        if (kept == 0 && tested < rootCount)
+            for (int i = 0; i < tested; ++i) excluded_[rootMoves[i].Move] = true;
+    }
+    nodes_ += VctGuardNodes - guard.Nodes;
+    for (int i = 0; i < rootCount; ++i) {
+        if (!excluded_[rootMoves[i].Move]) {
+            result.Move = rootMoves[i].Move;
+            break;
+        }
+    }
+
+    // Step 5. Iterative deepening with aspiration windows.
     const int maxDepth = limits_.MaxDepth > 0 ? std::min(limits_.MaxDepth, MaxPly / 2) : MaxPly / 2;
     int previous = 0;
     for (int depth = 1; depth <= maxDepth; ++depth) {

@@ -63,6 +63,8 @@ private:
     std::int64_t nodes_ = 0;
     Square rootBest_ = NoSquare;
     int rootDepth_ = 1;
+    // Root moves after which the opponent wins by threats.
+    bool excluded_[SquareCount] = {};
     Square killer_[MaxPly][2] = {};
     std::int32_t history_[2][SquareCount] = {};
     ScoredMove moves_[MaxPly][MoveListSize];

@@ -2,6 +2,9 @@
 
 #include <initializer_list>
 
+#include "strong/movegen.h"
+#include "strong/params.h"
+
 namespace quarn::strong {
 
 Square FiveSquareThrough(const Position& pos, std::uint8_t colour, Square s) {
@@ -18,9 +21,9 @@ namespace {
 
 // One attacker four m and the forced block; the plies to the five from the
 // position before m, or 0.
-int TryFour(Position& pos, Square m, int maxFours, std::int64_t& nodeBudget);
+int TryFour(Position& pos, Square m, int maxFours, SolverBudget& budget);
 
-int Attack(Position& pos, int maxFours, std::int64_t& nodeBudget, Square* firstMove) {
+int Attack(Position& pos, int maxFours, SolverBudget& budget, Square* firstMove) {
     const std::uint8_t side = pos.SideToMove();
     const std::uint8_t other = Opponent(side);
     // Step 1. Wins on the board: a five now, or an open four the defender
@@ -43,7 +46,7 @@ int Attack(Position& pos, int maxFours, std::int64_t& nodeBudget, Square* firstM
         const Square block = pos.FindThreat(other, ThreatFive);
         const Threat t = pos.ThreatAt(side, block);
         if (t != ThreatFour && t != ThreatFourThree) return 0;
-        const int plies = TryFour(pos, block, maxFours, nodeBudget);
+        const int plies = TryFour(pos, block, maxFours, budget);
         if (plies && firstMove) *firstMove = block;
         return plies;
     }
@@ -56,8 +59,8 @@ int Attack(Position& pos, int maxFours, std::int64_t& nodeBudget, Square* firstM
         for (int i = 0; i < total; ++i) {
             const Square m = squares[i];
             if (!pos.IsEmpty(m) || pos.ThreatAt(side, m) != wanted) continue;
-            if (nodeBudget <= 0) return 0;
-            const int plies = TryFour(pos, m, maxFours, nodeBudget);
+            if (budget.Nodes <= 0) return 0;
+            const int plies = TryFour(pos, m, maxFours, budget);
             if (plies) {
                 if (firstMove) *firstMove = m;
                 return plies;
@@ -67,15 +70,15 @@ int Attack(Position& pos, int maxFours, std::int64_t& nodeBudget, Square* firstM
     return 0;
 }
 
-int TryFour(Position& pos, Square m, int maxFours, std::int64_t& nodeBudget) {
-    --nodeBudget;
+int TryFour(Position& pos, Square m, int maxFours, SolverBudget& budget) {
+    budget.Spend();
     const std::uint8_t side = pos.SideToMove();
     pos.Play(m);
     int plies = 0;
     const Square block = FiveSquareThrough(pos, side, m);
     if (block != NoSquare) {
         pos.Play(block);
-        const int rest = Attack(pos, maxFours - 1, nodeBudget, nullptr);
+        const int rest = Attack(pos, maxFours - 1, budget, nullptr);
         if (rest) plies = rest + 2;
         pos.Undo();
     }
@@ -83,10 +86,89 @@ int TryFour(Position& pos, Square m, int maxFours, std::int64_t& nodeBudget) {
     return plies;
 }
 
+bool VctAttack(Position& pos, int depth, SolverBudget& budget, Square* firstMove);
+
+// The defender to move after an attacker threat: true when every defence
+// still loses to threats within depth.
+bool VctDefend(Position& pos, int depth, SolverBudget& budget) {
+    const std::uint8_t defender = pos.SideToMove();
+    const std::uint8_t attacker = Opponent(defender);
+    if (pos.ThreatCount(defender, ThreatFive)) return false;
+    const int attackerFives = pos.ThreatCount(attacker, ThreatFive);
+    if (attackerFives >= 2) return true;
+    if (attackerFives == 1) {
+        pos.Play(pos.FindThreat(attacker, ThreatFive));
+        const bool won = VctAttack(pos, depth, budget, nullptr);
+        pos.Undo();
+        return won;
+    }
+    // A three that no longer threatens an open four has fizzled.
+    if (pos.ThreatCount(attacker, ThreatFlexFour) == 0) return false;
+    ScoredMove defences[MoveListSize];
+    const int count = GenerateDefences(pos, defences);
+    for (int i = 0; i < count; ++i) {
+        if (budget.Nodes <= 0) return false;
+        pos.Play(defences[i].Move);
+        // After a defender four the attacker blocks, and the defender must
+        // answer the same threat again.
+        const int defenderFives = pos.ThreatCount(defender, ThreatFive);
+        bool won = false;
+        if (defenderFives == 1) {
+            pos.Play(pos.FindThreat(defender, ThreatFive));
+            won = VctDefend(pos, depth, budget);
+            pos.Undo();
+        } else if (defenderFives == 0) {
+            won = VctAttack(pos, depth, budget, nullptr);
+        }
+        pos.Undo();
+        if (!won) return false;
+    }
+    return true;
+}
+
+bool VctAttack(Position& pos, int depth, SolverBudget& budget, Square* firstMove) {
+    const std::uint8_t attacker = pos.SideToMove();
+    const std::uint8_t defender = Opponent(attacker);
+    if (budget.Spend()) return false;
+    // Step 1. Continuous fours first: cheap, and they win outright.
+    if (SolveVcf(pos, VcfInsideVctDepth, budget, firstMove)) return true;
+    if (depth <= 0) return false;
+    // Step 2. A defender four to block, or an open three of the defender:
+    // a three of ours is then too slow.
+    if (pos.ThreatCount(defender, ThreatFive) || pos.ThreatCount(defender, ThreatFlexFour))
+        return false;
+    // Step 3. Threat moves, double threats first.
+    const Square* squares = pos.Squares();
+    const int total = pos.SquareTotal();
+    for (const Threat wanted : {ThreatFourThree, ThreatThreeThree, ThreatFour, ThreatThree}) {
+        if (pos.ThreatCount(attacker, wanted) == 0) continue;
+        for (int i = 0; i < total; ++i) {
+            const Square m = squares[i];
+            if (!pos.IsEmpty(m) || pos.ThreatAt(attacker, m) != wanted) continue;
+            if (budget.Nodes <= 0) return false;
+            pos.Play(m);
+            const bool won = VctDefend(pos, depth - 1, budget);
+            pos.Undo();
+            if (won) {
+                if (firstMove) *firstMove = m;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
-int SolveVcf(Position& pos, int maxFours, std::int64_t& nodeBudget, Square* firstMove) {
-    return Attack(pos, maxFours, nodeBudget, firstMove);
+int SolveVcf(Position& pos, int maxFours, SolverBudget& budget, Square* firstMove) {
+    return Attack(pos, maxFours, budget, firstMove);
+}
+
+bool SolveVct(Position& pos, int maxThreats, SolverBudget& budget, Square* firstMove) {
+    // Shallow proofs first: they are cheap and the shortest wins.
+    for (int depth = 1; depth <= maxThreats && budget.Nodes > 0; ++depth)
+        if (VctAttack(pos, depth, budget, firstMove)) return true;
+    return false;
 }
 
 }  // namespace quarn::strong
