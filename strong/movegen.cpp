@@ -56,6 +56,8 @@ int GenerateDefences(Position& pos, ScoredMove* out) {
         // opponent, within reach of a five through it.
         if (pos.ThreatAt(other, s) != ThreatFlexFour) continue;
         for (int d = 0; d < DirectionCount; ++d) {
+            // Only the lines that make the flex four: a four or better.
+            if (pos.PatternAt(other, s, d) < PatternBlock4) continue;
             for (int k = -4; k <= 4; ++k) {
                 const Square t = static_cast<Square>(s + k * Step[d]);
                 if (pos.IsEmpty(t) && !seen[t]) {
@@ -69,6 +71,55 @@ int GenerateDefences(Position& pos, ScoredMove* out) {
         pos.Play(trial[i]);
         const bool holds =
             pos.ThreatCount(other, ThreatFlexFour) == 0 && pos.ThreatCount(other, ThreatFive) == 0;
+        pos.Undo();
+        if (holds) out[n++] = {trial[i], OrderScore(pos, trial[i])};
+    }
+    SortMoves(out, n);
+    return n;
+}
+
+}  // namespace quarn::strong
+
+namespace quarn::strong {
+
+int GenerateCounters(Position& pos, ScoredMove* out) {
+    const std::uint8_t side = pos.SideToMove();
+    const std::uint8_t other = Opponent(side);
+    const bool fourThrees = pos.ThreatCount(other, ThreatFourThree) > 0;
+    bool seen[SquareCount] = {};
+    Square trial[MoveListSize];
+    int trials = 0;
+    const Square* squares = pos.Squares();
+    const int total = pos.SquareTotal();
+    int n = 0;
+    for (int i = 0; i < total; ++i) {
+        const Square s = squares[i];
+        if (!pos.IsEmpty(s)) continue;
+        const Threat own = pos.ThreatAt(side, s);
+        if (own == ThreatFour || own == ThreatFourThree ||
+            (!fourThrees && (own == ThreatThree || own == ThreatThreeThree))) {
+            seen[s] = true;
+            out[n++] = {s, OrderScore(pos, s)};
+        }
+        const Threat t = pos.ThreatAt(other, s);
+        if (t != ThreatFourThree && t != ThreatThreeThree) continue;
+        for (int d = 0; d < DirectionCount; ++d) {
+            // Only the lines of the threats: an open three or better.
+            if (pos.PatternAt(other, s, d) < PatternFlex3) continue;
+            for (int k = -4; k <= 4; ++k) {
+                const Square u = static_cast<Square>(s + k * Step[d]);
+                if (pos.IsEmpty(u) && !seen[u]) {
+                    seen[u] = true;
+                    trial[trials++] = u;
+                }
+            }
+        }
+    }
+    for (int i = 0; i < trials; ++i) {
+        pos.Play(trial[i]);
+        const bool holds = pos.ThreatCount(other, ThreatFourThree) == 0 &&
+                           pos.ThreatCount(other, ThreatThreeThree) == 0 &&
+                           pos.ThreatCount(other, ThreatFlexFour) == 0;
         pos.Undo();
         if (holds) out[n++] = {trial[i], OrderScore(pos, trial[i])};
     }

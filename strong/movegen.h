@@ -30,6 +30,13 @@ int GenerateMoves(const Position& pos, ScoredMove* out);
 // Expects the opponent to have no five square.
 int GenerateDefences(Position& pos, ScoredMove* out);
 
+// The replies when the opponent could make a double threat next (a four and
+// an open three, or two open threes) but no flex four: the side to move's
+// own fours (and its own threes, when the opponent has only double threes:
+// a three comes first), and every move after which the opponent has no
+// double-threat square left. Best first; 0 when nothing prevents them.
+int GenerateCounters(Position& pos, ScoredMove* out);
+
 // Sorts best first, ties to the lower square: a total order, so every build
 // sorts alike.
 void SortMoves(ScoredMove* moves, int count);

@@ -53,11 +53,13 @@ constexpr int MaxBranching = 30;          // candidates kept at an ordinary node
 constexpr int VcfLeafDepth = 12;          // four-moves a leaf solver may play
 constexpr int VcfRootDepth = 30;
 constexpr std::int64_t VcfRootNodes = 20000;
-constexpr int VcfInsideVctDepth = 10;  // four-moves of the solver inside a threat search
-constexpr int VctRootDepth = 6;        // threat moves of the root's threat search
-constexpr std::int64_t VctRootNodes = 30000;   // our own threat search at the root
-constexpr std::int64_t VctGuardNodes = 60000;  // the opponent's, before and after root moves
-constexpr int VctGuardMoves = 12;              // root moves checked against its threats
+constexpr int VcfInsideVctDepth = 10;           // four-moves of the solver inside a threat search
+constexpr int VctRootDepth = 6;                 // threat moves of the root's threat search
+constexpr std::int64_t VctRootNodes = 30000;    // our own threat search at the root
+constexpr std::int64_t VctGuardNodes = 200000;  // the opponent's, before and after root moves
+constexpr int VctGuardMoves = 12;
+constexpr std::int64_t DefenceGenerationCost = 8;  // solver moves one defence list costs // root
+                                                   // moves checked against its threats
 constexpr std::int64_t VcfLeafNodes = 600;
 
 }  // namespace quarn::strong

@@ -108,9 +108,14 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
             return -(Win - (ply + 4));
         }
     } else {
-        count = GenerateMoves(pos_, moves);
-        if (count == 0) return 0;  // full board: a draw
-        if (ply > 0) count = std::min(count, MaxBranching);
+        count = 0;
+        if (pos_.ThreatCount(other, ThreatFourThree) || pos_.ThreatCount(other, ThreatThreeThree))
+            count = GenerateCounters(pos_, moves);
+        if (count == 0) {
+            count = GenerateMoves(pos_, moves);
+            if (count == 0) return 0;  // full board: a draw
+            if (ply > 0) count = std::min(count, MaxBranching);
+        }
     }
     if (count > 1) {
         for (int i = 0; i < count; ++i) {
@@ -192,24 +197,33 @@ SearchResult Searcher::Run() {
         result.Move = forced;
         return result;
     }
+    // A node budget bounds the solvers too: a fifth of it each at most.
+    const auto share = [&](std::int64_t nodes) {
+        return limits_.MaxNodes ? std::min(nodes, limits_.MaxNodes / 5) : nodes;
+    };
     SolverBudget budget;
-    budget.Nodes = VcfRootNodes;
+    budget.Nodes = share(VcfRootNodes);
     budget.UseClock = limits_.UseClock;
-    budget.Deadline = limits_.Start + std::chrono::milliseconds(limits_.MaximumMs / 4);
+    budget.Deadline = limits_.Start + std::chrono::milliseconds(limits_.OptimumMs / 10);
     Square vcfMove = NoSquare;
     if (const int plies = SolveVcf(pos_, VcfRootDepth, budget, &vcfMove)) {
         result.Move = vcfMove;
         result.Score = Win - plies;
-        result.Nodes = VcfRootNodes - budget.Nodes;
+        result.Nodes = share(VcfRootNodes) - budget.Nodes;
         return result;
     }
-    nodes_ = VcfRootNodes - budget.Nodes;
+    nodes_ = share(VcfRootNodes) - budget.Nodes;
 
     // Step 2. The root moves; a single one (the only answer to an open
     // three, the centre of an empty board) is played at once.
     ScoredMove* rootMoves = moves_[0];
-    const int rootCount = pos_.ThreatCount(other, ThreatFlexFour) ? GenerateDefences(pos_, rootMoves)
-                                                                   : GenerateMoves(pos_, rootMoves);
+    int rootCount = 0;
+    if (pos_.ThreatCount(other, ThreatFlexFour))
+        rootCount = GenerateDefences(pos_, rootMoves);
+    else if (pos_.ThreatCount(other, ThreatFourThree) || pos_.ThreatCount(other, ThreatThreeThree))
+        rootCount = GenerateCounters(pos_, rootMoves);
+    // Nothing holds: the search still picks the move that lasts longest.
+    if (rootCount == 0) rootCount = GenerateMoves(pos_, rootMoves);
     if (rootCount > 0) result.Move = rootMoves[0].Move;
     if (rootCount <= 1) {
         result.Nodes = nodes_;
@@ -217,26 +231,29 @@ SearchResult Searcher::Run() {
     }
 
     // Step 3. A win by threats of our own.
+    threatCache_.Clear();
     SolverBudget threats;
-    threats.Nodes = VctRootNodes;
+    threats.Cache = &threatCache_;
+    threats.Nodes = share(VctRootNodes);
     threats.UseClock = limits_.UseClock;
-    threats.Deadline = limits_.Start + std::chrono::milliseconds(limits_.MaximumMs / 4);
+    threats.Deadline = limits_.Start + std::chrono::milliseconds(limits_.OptimumMs / 4);
     Square vctMove = NoSquare;
     if (SolveVct(pos_, VctRootDepth, threats, &vctMove)) {
         result.Move = vctMove;
         result.Score = Win - 2 * VctRootDepth;
-        result.Nodes = nodes_ + VctRootNodes - threats.Nodes;
+        result.Nodes = nodes_ + share(VctRootNodes) - threats.Nodes;
         return result;
     }
-    nodes_ += VctRootNodes - threats.Nodes;
+    nodes_ += share(VctRootNodes) - threats.Nodes;
 
     // Step 4. If the opponent would win by threats were it to move now, the
     // best-ordered root moves after which it still does are left out.
     std::fill(std::begin(excluded_), std::end(excluded_), false);
     SolverBudget guard;
-    guard.Nodes = VctGuardNodes;
+    guard.Cache = &threatCache_;
+    guard.Nodes = share(VctGuardNodes);
     guard.UseClock = limits_.UseClock;
-    guard.Deadline = limits_.Start + std::chrono::milliseconds(limits_.MaximumMs / 2);
+    guard.Deadline = limits_.Start + std::chrono::milliseconds(limits_.OptimumMs * 9 / 20);
     pos_.SetSideToMove(other);
     const bool threatened = SolveVct(pos_, VctRootDepth, guard, nullptr);
     pos_.SetSideToMove(side);
@@ -246,7 +263,7 @@ SearchResult Searcher::Run() {
         for (int i = 0; i < tested && guard.Nodes > 0; ++i) {
             pos_.Play(rootMoves[i].Move);
             SolverBudget one = guard;
-            one.Nodes = std::min<std::int64_t>(guard.Nodes, VctGuardNodes / VctGuardMoves);
+            one.Nodes = std::min<std::int64_t>(guard.Nodes, share(VctGuardNodes) / VctGuardMoves);
             const std::int64_t before = one.Nodes;
             excluded_[rootMoves[i].Move] = SolveVct(pos_, VctRootDepth, one, nullptr);
             guard.Nodes -= before - one.Nodes;
@@ -254,11 +271,12 @@ SearchResult Searcher::Run() {
             kept += !excluded_[rootMoves[i].Move];
         }
         // Every tested move loses: better to let the search choose among them.
-        if (kept == 0 && tested == rootCount) std::fill(std::begin(excluded_), std::end(excluded_), false);
+        if (kept == 0 && tested == rootCount)
+            std::fill(std::begin(excluded_), std::end(excluded_), false);
         if (kept == 0 && tested < rootCount)
             for (int i = 0; i < tested; ++i) excluded_[rootMoves[i].Move] = true;
     }
-    nodes_ += VctGuardNodes - guard.Nodes;
+    nodes_ += share(VctGuardNodes) - guard.Nodes;
     for (int i = 0; i < rootCount; ++i) {
         if (!excluded_[rootMoves[i].Move]) {
             result.Move = rootMoves[i].Move;

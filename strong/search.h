@@ -11,6 +11,7 @@
 
 #include "strong/movegen.h"
 #include "strong/position.h"
+#include "strong/threats.h"
 #include "strong/tt.h"
 
 namespace quarn::strong {
@@ -65,6 +66,7 @@ private:
     int rootDepth_ = 1;
     // Root moves after which the opponent wins by threats.
     bool excluded_[SquareCount] = {};
+    ThreatCache threatCache_;
     Square killer_[MaxPly][2] = {};
     std::int32_t history_[2][SquareCount] = {};
     ScoredMove moves_[MaxPly][MoveListSize];

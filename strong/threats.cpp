@@ -106,6 +106,9 @@ bool VctDefend(Position& pos, int depth, SolverBudget& budget) {
     if (pos.ThreatCount(attacker, ThreatFlexFour) == 0) return false;
     ScoredMove defences[MoveListSize];
     const int count = GenerateDefences(pos, defences);
+    // Finding the defences tries each candidate on the board: a cost of its
+    // own, charged at about what a handful of solver moves cost.
+    budget.Nodes -= DefenceGenerationCost;
     for (int i = 0; i < count; ++i) {
         if (budget.Nodes <= 0) return false;
         pos.Play(defences[i].Move);
@@ -126,7 +129,24 @@ bool VctDefend(Position& pos, int depth, SolverBudget& budget) {
     return true;
 }
 
+bool VctAttackSearch(Position& pos, int depth, SolverBudget& budget, Square* firstMove);
+
+// The cache around the attacker's search. A result cut short by the budget
+// proves nothing and is not kept.
 bool VctAttack(Position& pos, int depth, SolverBudget& budget, Square* firstMove) {
+    ThreatCache* cache = budget.Cache;
+    const std::uint64_t key = pos.Key();
+    if (cache && !firstMove) {
+        const int known = cache->Known(key);
+        if (known == ThreatCache::ProvenWin) return true;
+        if (known >= depth) return false;
+    }
+    const bool won = VctAttackSearch(pos, depth, budget, firstMove);
+    if (cache && (won || budget.Nodes > 0)) cache->Store(key, won ? ThreatCache::ProvenWin : depth);
+    return won;
+}
+
+bool VctAttackSearch(Position& pos, int depth, SolverBudget& budget, Square* firstMove) {
     const std::uint8_t attacker = pos.SideToMove();
     const std::uint8_t defender = Opponent(attacker);
     if (budget.Spend()) return false;
@@ -159,6 +179,10 @@ bool VctAttack(Position& pos, int depth, SolverBudget& budget, Square* firstMove
 }
 
 }  // namespace
+
+void ThreatCache::Clear() {
+    for (Entry& e : entry_) e = Entry{};
+}
 
 int SolveVcf(Position& pos, int maxFours, SolverBudget& budget, Square* firstMove) {
     return Attack(pos, maxFours, budget, firstMove);

@@ -10,12 +10,41 @@
 
 namespace quarn::strong {
 
+// Results of the threat search by position: proven wins, and the depth up to
+// which a position was shown to hold no win. Owned by whoever runs the
+// solver (one per searcher); valid for one position tree only.
+class ThreatCache {
+public:
+    static constexpr int Size = 1 << 16;
+    void Clear();
+    // Depth up to which key is known to hold no win (-1: unknown), or 127
+    // for a proven win.
+    int Known(std::uint64_t key) const {
+        const Entry& e = entry_[key & (Size - 1)];
+        return e.Key == key ? e.Depth : -1;
+    }
+    void Store(std::uint64_t key, int depth) {
+        Entry& e = entry_[key & (Size - 1)];
+        e.Key = key;
+        e.Depth = static_cast<std::int8_t>(depth);
+    }
+    static constexpr int ProvenWin = 127;
+
+private:
+    struct Entry {
+        std::uint64_t Key = 0;
+        std::int8_t Depth = -1;
+    };
+    Entry entry_[Size];
+};
+
 // What one solver call may spend: moves tried, and optionally a clock that
 // it reads every 128 moves.
 struct SolverBudget {
     std::int64_t Nodes = 0;
     bool UseClock = false;
     std::chrono::steady_clock::time_point Deadline = {};
+    ThreatCache* Cache = nullptr;  // optional
 
     // Counts one move; true once the budget is spent.
     bool Spend() {

@@ -9,9 +9,9 @@ TurnTime PlanTurn(const ClockSettings& clock) {
     const bool turnLimited = clock.TurnGiven && clock.TimeoutTurn >= 0;
     const bool matchLimited = clock.TimeoutMatch > 0 && clock.TimeLeftGiven;
     std::int64_t turn = turnLimited ? clock.TimeoutTurn : (matchLimited ? 1 << 30 : DefaultTurnMs);
-    // Kept back for answering and for a busy machine: 30 ms and 5 %.
-    std::int64_t maximum = turn - (30 + turn / 20);
-    std::int64_t optimum = maximum / 2;
+    // Kept back for answering and for a busy machine: 50 ms and 10 %.
+    std::int64_t maximum = turn - (50 + turn / 10);
+    std::int64_t optimum = maximum * 3 / 5;
     if (matchLimited) {
         const std::int64_t left = std::max<std::int64_t>(clock.TimeLeft, 0);
         // About twenty more moves of ours; never more than a fifth at once.

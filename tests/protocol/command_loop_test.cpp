@@ -1,6 +1,8 @@
 // The command loop as a manager sees it: commands written to the real binary,
-// replies read back. Move requests use the fixed-budget binary, so they are
-// quick and every reply depends only on the input.
+// replies read back. Every program built on the loop runs the same suite:
+// pbrain-quarn-fixed, and pbrain-quarn-strong with a node budget, so move
+// requests are quick and every reply depends only on the input. A move
+// reply may be any empty point.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -21,10 +23,21 @@ namespace {
 using quarntest::Engine;
 using quarntest::EngineProcess;
 using quarntest::FixedEngine;
+using quarntest::StrongEngine;
+using quarntest::With;
 
-// name="quarn", version="<digits and dots>...", author="...", country="..."
+// The program under test and the name its ABOUT line gives.
+struct Program {
+    const char* Label;
+    std::vector<std::string> (*Command)();
+    std::vector<std::string> Args;
+    const char* Name;
+};
+std::string AboutName = "quarn";
+
+// name="<AboutName>", version="<digits and dots>...", author="...", country="..."
 bool IsAboutLine(const std::string& line) {
-    const std::string head = "name=\"quarn\", version=\"";
+    const std::string head = "name=\"" + AboutName + "\", version=\"";
     const std::size_t author = line.find("\", author=\"");
     const std::size_t country = line.find("\", country=\"");
     return line.rfind(head, 0) == 0 &&
@@ -171,9 +184,15 @@ void RunSteps(EngineProcess& engine, const std::vector<Step>& steps) {
     EXPECT_EQ(engine.BareLineEnds(), 0) << "replies must end with CR LF";
 }
 
+class CommandLoop : public ::testing::TestWithParam<Program> {
+protected:
+    void SetUp() override { AboutName = GetParam().Name; }
+    void TearDown() override { AboutName = "quarn"; }
+};
+
 // Every refusal and every edge of the loop, as one manager session.
-TEST(CommandLoop, RepliesLineByLine) {
-    EngineProcess engine(FixedEngine());
+TEST_P(CommandLoop, RepliesLineByLine) {
+    EngineProcess engine(With(GetParam().Command(), GetParam().Args));
     ASSERT_TRUE(engine.Started());
     const std::vector<Step> steps = {
         {"ABOUT", Expect::About},
@@ -281,8 +300,8 @@ int TakeBackAll(EngineProcess& engine) {
 
 // Managers that resend the whole position before every move, without RESTART:
 // each block is the position, never stones on top of stones.
-TEST(CommandLoop, BoardBlockIsTheWholePosition) {
-    EngineProcess engine(FixedEngine());
+TEST_P(CommandLoop, BoardBlockIsTheWholePosition) {
+    EngineProcess engine(With(GetParam().Command(), GetParam().Args));
     RunSteps(engine, {
                          Says("START 15", "OK"),
                          Moves("BOARD\n7,7,2\nDONE"),
@@ -338,7 +357,7 @@ TEST(CommandLoop, BoardBlockIsTheWholePosition) {
 
 // A faulty block is refused after its DONE, with one reply and the position
 // exactly as before it.
-TEST(CommandLoop, FaultyBoardBlockChangesNothing) {
+TEST_P(CommandLoop, FaultyBoardBlockChangesNothing) {
     struct Case {
         const char* Block;
         const char* Reply;
@@ -355,7 +374,7 @@ TEST(CommandLoop, FaultyBoardBlockChangesNothing) {
         {"BOARD\n1,1,1\n2,2,1\nX\n20,20,9\nDONE",
          "ERROR BOARD line 3 has a colour other than 1 or 2"},
     };
-    EngineProcess engine(FixedEngine());
+    EngineProcess engine(With(GetParam().Command(), GetParam().Args));
     for (const Case& c : cases) {
         RunSteps(engine, {
                              Says("START 15", "OK"),
@@ -369,8 +388,8 @@ TEST(CommandLoop, FaultyBoardBlockChangesNothing) {
     }
 }
 
-TEST(CommandLoop, LongLinesAreCutAfterNinetyCharacters) {
-    EngineProcess engine(FixedEngine());
+TEST_P(CommandLoop, LongLinesAreCutAfterNinetyCharacters) {
+    EngineProcess engine(With(GetParam().Command(), GetParam().Args));
     const std::string pad(82, ' ');
     RunSteps(engine,
              {
@@ -392,8 +411,8 @@ TEST(CommandLoop, LongLinesAreCutAfterNinetyCharacters) {
              });
 }
 
-TEST(CommandLoop, BinaryGarbageNeitherCrashesNorHangs) {
-    EngineProcess engine(FixedEngine());
+TEST_P(CommandLoop, BinaryGarbageNeitherCrashesNorHangs) {
+    EngineProcess engine(With(GetParam().Command(), GetParam().Args));
     std::mt19937 random(20261212);
     std::string garbage(1 << 16, '\0');
     for (char& c : garbage) c = static_cast<char>(random() & 0xFF);
@@ -418,8 +437,8 @@ TEST(CommandLoop, BinaryGarbageNeitherCrashesNorHangs) {
 
 // Random commands with random arguments, many of them out of range: every
 // reply must be one of the protocol's, and the engine must stay alive.
-TEST(CommandLoop, RandomSessionStaysInStep) {
-    EngineProcess engine(FixedEngine());
+TEST_P(CommandLoop, RandomSessionStaysInStep) {
+    EngineProcess engine(With(GetParam().Command(), GetParam().Args));
     std::mt19937 random(7);
     const char* words[] = {"TURN",    "PLAY",  "BEGIN", "TAKEBACK",
                            "RESTART", "START", "BOARD", "INFO TIMEOUT_TURN",
@@ -466,16 +485,16 @@ TEST(CommandLoop, RandomSessionStaysInStep) {
     EXPECT_EQ(engine.WaitExit(), 0);
 }
 
-TEST(CommandLoop, EndAndEndOfInputExitWithZero) {
+TEST_P(CommandLoop, EndAndEndOfInputExitWithZero) {
     {
-        EngineProcess engine(FixedEngine());
+        EngineProcess engine(With(GetParam().Command(), GetParam().Args));
         engine.Send("END\nABOUT");  // nothing after END is read
         EXPECT_EQ(engine.ReadLine(), Farewell);
         EXPECT_EQ(engine.WaitExit(), 0);
         EXPECT_EQ(engine.ReadLine(), std::nullopt);
     }
     {
-        EngineProcess engine(FixedEngine());
+        EngineProcess engine(With(GetParam().Command(), GetParam().Args));
         engine.Send("START 15");
         EXPECT_EQ(engine.ReadLine(), "OK");
         engine.CloseInput();
@@ -484,7 +503,7 @@ TEST(CommandLoop, EndAndEndOfInputExitWithZero) {
     }
     {
         // Input ends inside a BOARD block: no reply, no search.
-        EngineProcess engine(FixedEngine());
+        EngineProcess engine(With(GetParam().Command(), GetParam().Args));
         engine.Send("START 15\nBOARD\n7,7,1");
         EXPECT_EQ(engine.ReadLine(), "OK");
         engine.CloseInput();
@@ -493,7 +512,7 @@ TEST(CommandLoop, EndAndEndOfInputExitWithZero) {
     }
     {
         // A last line without its line end is still a command.
-        EngineProcess engine(FixedEngine());
+        EngineProcess engine(With(GetParam().Command(), GetParam().Args));
         engine.SendRaw("ABOUT");
         engine.CloseInput();
         const auto reply = engine.ReadLine();
@@ -503,7 +522,7 @@ TEST(CommandLoop, EndAndEndOfInputExitWithZero) {
     }
     {
         // A bad INFO value never ends the engine.
-        EngineProcess engine(FixedEngine());
+        EngineProcess engine(With(GetParam().Command(), GetParam().Args));
         engine.Send("INFO TIMEOUT_TURN abc\nINFO TIME_LEFT 99999999999\nRESTART");
         EXPECT_EQ(engine.ReadLine(), "MESSAGE 'ABC' is not a valid integer value");
         EXPECT_EQ(engine.ReadLine(), "MESSAGE '99999999999' is not a valid integer value");
@@ -513,9 +532,17 @@ TEST(CommandLoop, EndAndEndOfInputExitWithZero) {
     }
 }
 
-// The release engine, with its clock, answers within a short turn.
-TEST(CommandLoop, TimedEnginePlays) {
-    EngineProcess engine(Engine());
+INSTANTIATE_TEST_SUITE_P(
+    Programs, CommandLoop,
+    ::testing::Values(Program{"Quarn", FixedEngine, {}, "quarn"},
+                      Program{"Strong", StrongEngine, {"fixed", "2000"}, "quarn-strong"}),
+    [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.Label); });
+
+// The release engines, with their clocks, answer within a short turn.
+class TimedEngine : public CommandLoop {};
+
+TEST_P(TimedEngine, Plays) {
+    EngineProcess engine(With(GetParam().Command(), GetParam().Args));
     RunSteps(engine, {
                          {"ABOUT", Expect::About},
                          Silent("INFO timeout_turn 300"),
@@ -530,5 +557,12 @@ TEST(CommandLoop, TimedEnginePlays) {
     EXPECT_EQ(engine.ReadLine(), Farewell);
     EXPECT_EQ(engine.WaitExit(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, TimedEngine,
+                         ::testing::Values(Program{"Quarn", Engine, {}, "quarn"},
+                                           Program{"Strong", StrongEngine, {}, "quarn-strong"}),
+                         [](const ::testing::TestParamInfo<Program>& info) {
+                             return std::string(info.param.Label);
+                         });
 
 }  // namespace

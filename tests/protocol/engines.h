@@ -1,6 +1,6 @@
-// Which programs the protocol tests start. By default the two engines of this
+// Which programs the protocol tests start. By default the engines of this
 // build (paths fixed when the tests are built); the environment variables
-// QUARN_ENGINE and QUARN_FIXED_ENGINE replace them with a command prefix,
+// QUARN_ENGINE, QUARN_FIXED_ENGINE and QUARN_STRONG_ENGINE replace them with a command prefix,
 // split at blanks, so the same tests drive another build of the engines, e.g.
 //   QUARN_ENGINE="wine64 build/windows/pbrain-quarn.exe"
 #pragma once
@@ -33,9 +33,17 @@ inline std::vector<std::string> FixedEngine() {
 }
 #endif
 
+// The strong engine, pbrain-quarn-strong (the clock-driven program; its
+// argument "fixed N" gives the deterministic mode).
+#ifdef QUARN_STRONG_ENGINE_PATH
+inline std::vector<std::string> StrongEngine() {
+    return CommandFrom("QUARN_STRONG_ENGINE", QUARN_STRONG_ENGINE_PATH);
+}
+#endif
+
 // True when the environment names another engine than this build's.
 inline bool OtherEngine() {
-    for (const char* variable : {"QUARN_ENGINE", "QUARN_FIXED_ENGINE"}) {
+    for (const char* variable : {"QUARN_ENGINE", "QUARN_FIXED_ENGINE", "QUARN_STRONG_ENGINE"}) {
         const char* set = std::getenv(variable);
         if (set != nullptr && *set != '\0') return true;
     }
