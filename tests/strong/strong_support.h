@@ -1,6 +1,7 @@
 // Positions for the strong engine's tests, drawn as text.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ inline void Draw(Position& pos, const std::vector<std::string>& rows, std::uint8
 }
 
 inline std::string Name(Square s) {
-    return std::string(1, static_cast<char>('a' + XOf(s))) + std::to_string(YOf(s) + 1);
+    char text[8];
+    std::snprintf(text, sizeof text, "%c%d", 'a' + XOf(s), YOf(s) + 1);
+    return text;
 }
 
 }  // namespace strongtest
