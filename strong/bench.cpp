@@ -67,6 +67,14 @@ int RunStrongBench(int argc, char** argv, std::FILE* out) {
     auto table = std::make_unique<TranspositionTable>();
     table->Resize(std::size_t{16} << 20);
     std::int64_t total = 0;
+    // FNV-1a over every position's move, score, depth and nodes.
+    std::uint64_t signature = 14695981039346656037ull;
+    const auto mix = [&signature](std::int64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            signature ^= static_cast<std::uint64_t>(v >> (8 * i)) & 0xFF;
+            signature *= 1099511628211ull;
+        }
+    };
     const auto start = Clock::now();
     int index = 0;
     for (const BenchPosition& p : Suite) {
@@ -78,6 +86,10 @@ int RunStrongBench(int argc, char** argv, std::FILE* out) {
         auto searcher = std::make_unique<Searcher>(*pos, *table, limits, nullptr);
         const SearchResult r = searcher->Run();
         total += r.Nodes;
+        mix(r.Move);
+        mix(r.Score);
+        mix(r.Depth);
+        mix(r.Nodes);
         std::fprintf(out, "position %d (%dx%d): move %c%d score %d depth %d nodes %lld\n", index,
                      p.Size, p.Size, 'a' + XOf(r.Move), YOf(r.Move) + 1, r.Score, r.Depth,
                      static_cast<long long>(r.Nodes));
@@ -87,7 +99,7 @@ int RunStrongBench(int argc, char** argv, std::FILE* out) {
     std::fprintf(out, "nodes %lld, time %lld ms, %lld nodes/s\n", static_cast<long long>(total),
                  static_cast<long long>(ms),
                  static_cast<long long>(ms > 0 ? total * 1000 / ms : 0));
-    std::fprintf(out, "signature %lld\n", static_cast<long long>(total));
+    std::fprintf(out, "signature %016llx\n", static_cast<unsigned long long>(signature));
     return 0;
 }
 

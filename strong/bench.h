@@ -1,6 +1,7 @@
 // `pbrain-quarn-strong bench [nodes]`: a fixed suite of positions searched
-// with a node budget and no clock. The total node count is the signature:
-// any change of behaviour changes it, a pure refactor keeps it.
+// with a node budget and no clock. The signature, a hash of every position's
+// move, score, depth and node count, changes with any change of behaviour; a
+// pure refactor keeps it.
 #pragma once
 
 #include <cstdint>
