@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "strong/evaluation.h"
 #include "strong/params.h"
@@ -114,7 +115,16 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
         if (count == 0) {
             count = GenerateMoves(pos_, moves);
             if (count == 0) return 0;  // full board: a draw
-            if (ply > 0) count = std::min(count, MaxBranching);
+            // The best-ordered candidates only, the table move always among them.
+            if (ply > 0 && count > MaxBranching) {
+                for (int i = MaxBranching; i < count; ++i) {
+                    if (moves[i].Move == tableMove) {
+                        std::swap(moves[i], moves[MaxBranching - 1]);
+                        break;
+                    }
+                }
+                count = MaxBranching;
+            }
         }
     }
     if (count > 1) {
