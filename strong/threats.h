@@ -46,10 +46,13 @@ struct SolverBudget {
     std::chrono::steady_clock::time_point Deadline = {};
     ThreatCache* Cache = nullptr;  // optional
 
-    // Counts one move; true once the budget is spent.
+    std::uint32_t Moves = 0;  // moves counted so far, for the clock
+
+    // Counts one move; true once the budget is spent. Nodes may also drop
+    // by more than one elsewhere, so the clock goes by its own count.
     bool Spend() {
         --Nodes;
-        if (UseClock && (Nodes & 127) == 0 && std::chrono::steady_clock::now() >= Deadline)
+        if (UseClock && (++Moves & 127) == 0 && std::chrono::steady_clock::now() >= Deadline)
             Nodes = 0;
         return Nodes <= 0;
     }
