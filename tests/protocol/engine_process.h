@@ -31,10 +31,6 @@ public:
     // The program at path, started with no argument.
     explicit EngineProcess(const char* path) : EngineProcess(std::vector<std::string>{path}) {}
 
-    // The program at path with the given arguments.
-    EngineProcess(const char* path, const std::vector<std::string>& args)
-        : EngineProcess(WithProgram(path, args)) {}
-
     // command[0] is the program (looked up in PATH when it has no slash), the
     // rest its arguments; e.g. {"wine64", "pbrain-quarn.exe"}.
     explicit EngineProcess(const std::vector<std::string>& command) {
@@ -169,13 +165,6 @@ public:
     int BareLineEnds() const { return bareLineEnds_; }
 
 private:
-    static std::vector<std::string> WithProgram(const char* path,
-                                                const std::vector<std::string>& args) {
-        std::vector<std::string> command = {path};
-        command.insert(command.end(), args.begin(), args.end());
-        return command;
-    }
-
     using Clock = std::chrono::steady_clock;
 
     // Appends whatever the engine has written by the deadline; false on

@@ -1,7 +1,8 @@
 // Which programs the protocol tests start. By default the engines of this
 // build (paths fixed when the tests are built); the environment variables
-// QUARN_ENGINE, QUARN_FIXED_ENGINE and QUARN_STRONG_ENGINE replace them with a command prefix,
-// split at blanks, so the same tests drive another build of the engines, e.g.
+// QUARN_ENGINE, QUARN_FIXED_ENGINE and QUARN_STRONG_ENGINE replace them with
+// a command prefix, split at blanks, so the same tests drive another build
+// of the engines, e.g.
 //   QUARN_ENGINE="wine64 build/windows/pbrain-quarn.exe"
 #pragma once
 

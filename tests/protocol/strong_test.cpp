@@ -8,16 +8,19 @@
 #include <vector>
 
 #include "protocol/engine_process.h"
+#include "protocol/engines.h"
 
 namespace {
 
 using quarntest::EngineProcess;
+using quarntest::StrongEngine;
+using quarntest::With;
 
 // Replies to a session: a game on 15x15 in which the manager answers each
 // engine move with the first empty point of a fixed list.
 std::vector<std::string> PlaySession(const std::vector<std::string>& args,
                                      const std::vector<std::string>& info, int moves) {
-    EngineProcess engine(QUARN_STRONG_ENGINE_PATH, args);
+    EngineProcess engine(With(StrongEngine(), args));
     std::vector<std::string> replies;
     for (const std::string& line : info) engine.Send(line);
     engine.Send("START 15");
@@ -85,7 +88,7 @@ long PeakResidentKb(pid_t pid) {
 // The whole process stays within a 64 MB limit: the table is sized from it
 // and the proof-number search's pools are never touched.
 TEST(StrongEngine, StaysWithinMaxMemory) {
-    EngineProcess engine(QUARN_STRONG_ENGINE_PATH, {"fixed", "20000"});
+    EngineProcess engine(With(StrongEngine(), {"fixed", "20000"}));
     engine.Send("INFO max_memory 64000000");
     engine.Send("START 20");
     ASSERT_EQ(engine.ReadLine(), "OK");
