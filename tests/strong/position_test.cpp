@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"+XX............", PatternBlock3},  // the edge blocks
         LineCase{"....X+.........", PatternFlex2}, LineCase{"......+........", PatternFlex1}));
 
-TEST(PositionThreats, FourAndOpenThreeOnTwoLinesIsAFourThree) {
+TEST(PositionThreats, SquaresGetTheThreatsOfTheirOwnColourOnly) {
     Position pos;
     Draw(pos,
          {
@@ -58,7 +58,8 @@ TEST(PositionThreats, FourAndOpenThreeOnTwoLinesIsAFourThree) {
              ". . . . . . . . .",
          },
          1);
-    // d6 makes a vertical four d3-d6... with d7 free, and an open three d6-f6.
+    // d6 makes an open four d3-d6 (d2 and d7 free) and an open three d6-f6:
+    // the open four counts. g6 makes only the open three e6-g6.
     EXPECT_EQ(pos.ThreatAt(1, SquareOf(3, 5)), ThreatFlexFour);  // open four d3..d6
     EXPECT_EQ(pos.ThreatAt(1, SquareOf(6, 5)), ThreatThree);
     EXPECT_EQ(pos.ThreatAt(2, SquareOf(3, 5)), ThreatNone);
