@@ -61,7 +61,8 @@ WINDOWS_MAX_BYTES = 8000000
 windows:
 	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
-	@for f in $(WINDOWS_DIR)/pbrain-quarn.exe $(WINDOWS_DIR)/pbrain-quarn-fixed.exe; do \
+	@for f in $(WINDOWS_DIR)/pbrain-quarn.exe $(WINDOWS_DIR)/pbrain-quarn-fixed.exe \
+	          $(WINDOWS_DIR)/pbrain-quarn-strong.exe; do \
 	    size=$$(stat -c %s $$f); echo "$$f: $$size bytes"; \
 	    if [ $$size -gt $(WINDOWS_MAX_BYTES) ]; then echo "$$f is over $(WINDOWS_MAX_BYTES) bytes"; exit 1; fi; \
 	done
@@ -82,6 +83,7 @@ windows-test: build windows
 	$(WINE_ENV) $(WINE) wineboot </dev/null >/dev/null 2>&1 || true
 	$(WINE_ENV) QUARN_ENGINE="$(WINE) $(CURDIR)/$(WINDOWS_DIR)/pbrain-quarn.exe" \
 	    QUARN_FIXED_ENGINE="$(WINE) $(CURDIR)/$(WINDOWS_DIR)/pbrain-quarn-fixed.exe" \
+	    QUARN_STRONG_ENGINE="$(WINE) $(CURDIR)/$(WINDOWS_DIR)/pbrain-quarn-strong.exe" \
 	    ctest --test-dir $(BUILD_DIR) -R '^(protocol|record)$$' --output-on-failure; \
 	status=$$?; $(WINE_ENV) $(WINESERVER) -k; exit $$status
 

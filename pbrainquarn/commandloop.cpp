@@ -138,10 +138,14 @@ void AnswerMove() {
         Reply("ERROR The search found no legal move");
         return;
     }
-    // The summary describes the proof-number search; another chooser has none.
-    if (ShowDetail && !Hooks.ChooseMove) {
+    // The summary describes the proof-number search; another chooser writes
+    // its own, or none.
+    if (ShowDetail && (!Hooks.ChooseMove || Hooks.Describe)) {
         char text[LineLimit + 1];
-        FormatSummary(SummarizeSearch(SquareAt(x, y), ms), text, sizeof text);
+        if (Hooks.ChooseMove)
+            Hooks.Describe(ms, text, sizeof text);
+        else
+            FormatSummary(SummarizeSearch(SquareAt(x, y), ms), text, sizeof text);
         Reply(text);
     }
     PlaceStone(x, y, CellOwn);

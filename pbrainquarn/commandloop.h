@@ -23,6 +23,9 @@ struct LoopHooks {
     void (*SeeInfo)(std::string_view key, std::string_view value) = nullptr;
     // Called before the loop reads its first command.
     void (*Begin)() = nullptr;
+    // With INFO SHOW_DETAIL on: the "MESSAGE ..." line (at most room - 1
+    // characters) about the search of the move just chosen, which took ms.
+    void (*Describe)(double ms, char* text, int room) = nullptr;
 };
 
 // Reads commands from in until END or end of input and writes the replies to

@@ -44,18 +44,22 @@ void PrintUsage(std::FILE* out, const char* program) {
                  program, static_cast<int>(BenchDefaultIterations));
 }
 
-void PrintVersion(std::FILE* out) {
+void PrintVersionOf(std::FILE* out, const char* name, const char* searchLine) {
     std::fprintf(out,
-                 "quarn %s\n"
+                 "%s %s\n"
                  "commit: %s\n"
                  "compiler: %s\n"
-                 "built for: %s\n",
-                 QUARN_VERSION, QUARN_COMMIT, QUARN_COMPILER_NAME, QUARN_TARGET);
-    if (UseTimer)
-        std::fputs("search: stopped by the clock (the manager's time limits)\n", out);
-    else
-        std::fprintf(out, "search: fixed budget of %d iterations per move, no clock\n",
-                     static_cast<int>(FixedBudget));
+                 "built for: %s\n"
+                 "search: %s\n",
+                 name, QUARN_VERSION, QUARN_COMMIT, QUARN_COMPILER_NAME, QUARN_TARGET, searchLine);
+}
+
+void PrintVersion(std::FILE* out) {
+    char fixed[80];
+    std::snprintf(fixed, sizeof fixed, "fixed budget of %d iterations per move, no clock",
+                  static_cast<int>(FixedBudget));
+    PrintVersionOf(out, "quarn",
+                   UseTimer ? "stopped by the clock (the manager's time limits)" : fixed);
 }
 
 }  // namespace quarn

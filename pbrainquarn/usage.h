@@ -12,4 +12,8 @@ void PrintUsage(std::FILE* out, const char* program);
 // ("unknown" outside a git checkout), the compiler and the search budget.
 void PrintVersion(std::FILE* out);
 
+// The same lines for another program of the project: its name first, and
+// its own line about how it searches.
+void PrintVersionOf(std::FILE* out, const char* name, const char* searchLine);
+
 }  // namespace quarn

@@ -1,5 +1,6 @@
 #include "strong/engine.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "pbrainquarn/commandloop.h"
@@ -30,6 +31,7 @@ struct Session {
 Session Current;
 TranspositionTable Table;
 Position RootPosition;
+SearchResult LastResult;  // of the last move chosen, for the analysis line
 
 void BeginSession() {
     const std::int64_t fixed = Current.FixedNodes;
@@ -86,7 +88,8 @@ void ChooseStrongMove(std::uint16_t& x, std::uint16_t& y) {
         limits.MaximumMs = t.Maximum;
     }
     auto searcher = std::make_unique<Searcher>(RootPosition, Table, limits, nullptr);
-    Square move = searcher->Run().Move;
+    LastResult = searcher->Run();
+    Square move = LastResult.Move;
     if (move == NoSquare || !RootPosition.IsEmpty(move)) {
         // Never without a legal answer: the first empty point.
         for (int i = 0; i < RootPosition.SquareTotal(); ++i) {
@@ -98,6 +101,18 @@ void ChooseStrongMove(std::uint16_t& x, std::uint16_t& y) {
     }
     x = static_cast<std::uint16_t>(XOf(move) + 1);
     y = static_cast<std::uint16_t>(YOf(move) + 1);
+}
+
+void DescribeSearch(double ms, char* text, int room) {
+    const double speed = ms > 0.001 ? static_cast<double>(LastResult.Nodes) / ms : 0;
+    char move[16] = "none";
+    if (LastResult.Move != NoSquare)
+        std::snprintf(move, sizeof move, "%c%d", 'a' + XOf(LastResult.Move),
+                      YOf(LastResult.Move) + 1);
+    std::snprintf(text, static_cast<std::size_t>(room),
+                  "MESSAGE depth %d score %d, %lld nodes %.0f ms %.0fk/s, move %s",
+                  LastResult.Depth, LastResult.Score, static_cast<long long>(LastResult.Nodes), ms,
+                  speed, move);
 }
 
 }  // namespace
@@ -112,14 +127,15 @@ std::size_t TableBytesFor(std::int64_t maxMemory, bool given) {
 }
 
 int RunStrongLoop(std::FILE* in, std::FILE* out, std::int64_t fixedNodes) {
-    // The proof-number search never runs here: its pools stay untouched.
-    NodePoolInUse = false;
+    // The proof-number search never runs here, and a new game frees its pools
+    // by stamp without touching them: their pages are never resident.
     Current.FixedNodes = fixedNodes;
     LoopHooks hooks;
     hooks.About = AboutText;
     hooks.ChooseMove = ChooseStrongMove;
     hooks.SeeInfo = SeeInfo;
     hooks.Begin = BeginSession;
+    hooks.Describe = DescribeSearch;
     return RunCommandLoop(in, out, hooks);
 }
 

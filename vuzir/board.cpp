@@ -20,7 +20,6 @@ std::uint16_t MoveStack[MoveStackSize];
 std::uint16_t MoveCount = 0;
 std::uint32_t RootNode = NoNode;
 std::uint8_t LastMoveThreat[3];
-bool NodePoolInUse = true;
 
 void SetupBoard(std::uint16_t w) {
     BoardWidth = w;
@@ -59,7 +58,7 @@ void ResetGame() {
     for (int row = 1; row <= w - 2; ++row)
         std::memset(Board + row * w + 1, CellEmpty, static_cast<std::size_t>(w - 2));
     ResetHash();
-    if (NodePoolInUse) ReleaseAllNodes();
+    ReleaseAllNodes();
     // Last: the evaluation snapshots the emptied Board.
     ResetEvaluation();
 }

@@ -36,11 +36,6 @@ extern std::uint32_t RootNode;
 // play was one of its node's threat moves.
 extern std::uint8_t LastMoveThreat[3];
 
-// True (the initial value) in programs that run the proof-number search. A
-// program that never does clears it first, so that a new game leaves the
-// node pool alone and its 200 MiB of pages are never touched.
-extern bool NodePoolInUse;
-
 void SetupBoard(std::uint16_t w);
 void ResetGame();
 // Bordered coordinates 1..w-2. Expects an empty interior square and code 1 or 2.

@@ -141,3 +141,28 @@ TEST(Analysis, ProvenWinGivesItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The strong engine describes its own search: depth, score, nodes, the move.
+TEST(Analysis, StrongEngineDescribesItsSearch) {
+    EngineProcess engine(quarntest::With(quarntest::StrongEngine(), {"fixed", "2000"}));
+    ASSERT_TRUE(engine.Started());
+    engine.Send("INFO SHOW_DETAIL 1");
+    Ask(engine, {"START 15"});
+    for (const std::vector<std::string>& command :
+         std::vector<std::vector<std::string>>{{"BEGIN"}, {"TURN 7,8"}, {"TURN 3,3"}}) {
+        const Answer a = Ask(engine, command);
+        ASSERT_TRUE(IsMove(a.Reply)) << a.Reply;
+        ASSERT_EQ(a.Messages.size(), 1u) << command.front();
+        const std::string& m = a.Messages.front();
+        EXPECT_EQ(m.rfind("MESSAGE depth ", 0), 0u) << m;
+        EXPECT_NE(m.find(" nodes "), std::string::npos) << m;
+        EXPECT_EQ(m.substr(m.size() - NameOf(a.Reply).size() - 5), "move " + NameOf(a.Reply)) << m;
+    }
+    EXPECT_TRUE(Ask(engine, {"PLAY 0,0"}).Messages.empty());
+    engine.Send("INFO SHOW_DETAIL 0");
+    EXPECT_TRUE(Ask(engine, {"TURN 1,1"}).Messages.empty());
+}
+
+}  // namespace

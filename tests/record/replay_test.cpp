@@ -102,6 +102,8 @@ std::vector<Session> LoadRecord(const char* path, std::string& error) {
     return sessions;
 }
 
+constexpr const char* NoOutput = "no output at all";
+
 // Empty when the engine answered the session as recorded; otherwise what
 // differs, down to the first byte.
 std::string ReplaySession(const Session& s) {
@@ -118,6 +120,9 @@ std::string ReplaySession(const Session& s) {
     writer.join();
     const auto status = engine.WaitExit();
 
+    if (got.empty() && !s.Output.empty())
+        return std::string(NoOutput) + ", exit status " +
+               (status ? std::to_string(*status) : "none");
     if (got != s.Output) {
         const std::size_t at = static_cast<std::size_t>(
             std::mismatch(got.begin(), got.end(), s.Output.begin(), s.Output.end()).first -
@@ -159,6 +164,12 @@ TEST(FrozenRecord, EverySessionIsAnsweredAsRecorded) {
         pool.emplace_back([&] {
             for (std::size_t i; (i = next++) < sessions.size();) {
                 std::string fault = ReplaySession(sessions[i]);
+                // An engine that wrote nothing at all may not have started:
+                // Wine now and then fails to start one of many processes.
+                // The engine answers its input alone, so a real fault
+                // repeats.
+                for (int retry = 0; retry < 2 && fault.rfind(NoOutput, 0) == 0; ++retry)
+                    fault = ReplaySession(sessions[i]);
                 if (fault.empty()) continue;
                 std::lock_guard<std::mutex> lock(failuresMutex);
                 failures.emplace_back(i, std::move(fault));
