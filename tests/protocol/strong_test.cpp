@@ -72,6 +72,7 @@ TEST(StrongEngine, MaxNodeAndMaxDepthLimitTheSearch) {
     for (const std::string& reply : quick) EXPECT_NE(reply, "(none)");
 }
 
+#ifndef QUARN_SANITIZED
 // VmHWM of a running process, in kB; -1 if unreadable.
 long PeakResidentKb(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -84,7 +85,6 @@ long PeakResidentKb(pid_t pid) {
     return -1;
 }
 
-#ifndef QUARN_SANITIZED
 // The whole process stays within a 64 MB limit: the table is sized from it
 // and the proof-number search's pools are never touched.
 TEST(StrongEngine, StaysWithinMaxMemory) {
