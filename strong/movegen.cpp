@@ -19,6 +19,41 @@ void SortMoves(ScoredMove* moves, int count) {
     });
 }
 
+namespace {
+
+// Marks and lists the empty squares within four of s on the lines where the
+// other colour's pattern at s is at least atLeast: where an answer to its
+// threat at s can lie.
+void AddThreatLineSquares(const Position& pos, std::uint8_t other, Square s, Pattern atLeast,
+                          bool* seen, Square* trial, int& trials) {
+    for (int d = 0; d < DirectionCount; ++d) {
+        if (pos.PatternAt(other, s, d) < atLeast) continue;
+        for (int k = -4; k <= 4; ++k) {
+            const Square t = static_cast<Square>(s + k * Step[d]);
+            if (pos.IsEmpty(t) && !seen[t]) {
+                seen[t] = true;
+                trial[trials++] = t;
+            }
+        }
+    }
+}
+
+// Plays each trial square and appends those after which holds(pos) is true;
+// returns the new length.
+template <typename Holds>
+int KeepHolding(Position& pos, const Square* trial, int trials, ScoredMove* out, int n,
+                Holds holds) {
+    for (int i = 0; i < trials; ++i) {
+        pos.Play(trial[i]);
+        const bool kept = holds(pos);
+        pos.Undo();
+        if (kept) out[n++] = {trial[i], OrderScore(pos, trial[i])};
+    }
+    return n;
+}
+
+}  // namespace
+
 int GenerateMoves(const Position& pos, ScoredMove* out) {
     int n = 0;
     const Square* squares = pos.Squares();
@@ -53,34 +88,17 @@ int GenerateDefences(Position& pos, ScoredMove* out) {
             out[n++] = {s, OrderScore(pos, s)};
         }
         // Whatever defends lies on a line through a flex-four point of the
-        // opponent, within reach of a five through it.
+        // opponent, within reach of a five through it: the lines that make
+        // the flex four, a four or better.
         if (pos.ThreatAt(other, s) != ThreatFlexFour) continue;
-        for (int d = 0; d < DirectionCount; ++d) {
-            // Only the lines that make the flex four: a four or better.
-            if (pos.PatternAt(other, s, d) < PatternBlock4) continue;
-            for (int k = -4; k <= 4; ++k) {
-                const Square t = static_cast<Square>(s + k * Step[d]);
-                if (pos.IsEmpty(t) && !seen[t]) {
-                    seen[t] = true;
-                    trial[trials++] = t;
-                }
-            }
-        }
+        AddThreatLineSquares(pos, other, s, PatternBlock4, seen, trial, trials);
     }
-    for (int i = 0; i < trials; ++i) {
-        pos.Play(trial[i]);
-        const bool holds =
-            pos.ThreatCount(other, ThreatFlexFour) == 0 && pos.ThreatCount(other, ThreatFive) == 0;
-        pos.Undo();
-        if (holds) out[n++] = {trial[i], OrderScore(pos, trial[i])};
-    }
+    n = KeepHolding(pos, trial, trials, out, n, [other](const Position& p) {
+        return p.ThreatCount(other, ThreatFlexFour) == 0 && p.ThreatCount(other, ThreatFive) == 0;
+    });
     SortMoves(out, n);
     return n;
 }
-
-}  // namespace quarn::strong
-
-namespace quarn::strong {
 
 int GenerateCounters(Position& pos, ScoredMove* out) {
     const std::uint8_t side = pos.SideToMove();
@@ -101,28 +119,16 @@ int GenerateCounters(Position& pos, ScoredMove* out) {
             seen[s] = true;
             out[n++] = {s, OrderScore(pos, s)};
         }
+        // The lines of the threats: an open three or better.
         const Threat t = pos.ThreatAt(other, s);
         if (t != ThreatFourThree && t != ThreatThreeThree) continue;
-        for (int d = 0; d < DirectionCount; ++d) {
-            // Only the lines of the threats: an open three or better.
-            if (pos.PatternAt(other, s, d) < PatternFlex3) continue;
-            for (int k = -4; k <= 4; ++k) {
-                const Square u = static_cast<Square>(s + k * Step[d]);
-                if (pos.IsEmpty(u) && !seen[u]) {
-                    seen[u] = true;
-                    trial[trials++] = u;
-                }
-            }
-        }
+        AddThreatLineSquares(pos, other, s, PatternFlex3, seen, trial, trials);
     }
-    for (int i = 0; i < trials; ++i) {
-        pos.Play(trial[i]);
-        const bool holds = pos.ThreatCount(other, ThreatFourThree) == 0 &&
-                           pos.ThreatCount(other, ThreatThreeThree) == 0 &&
-                           pos.ThreatCount(other, ThreatFlexFour) == 0;
-        pos.Undo();
-        if (holds) out[n++] = {trial[i], OrderScore(pos, trial[i])};
-    }
+    n = KeepHolding(pos, trial, trials, out, n, [other](const Position& p) {
+        return p.ThreatCount(other, ThreatFourThree) == 0 &&
+               p.ThreatCount(other, ThreatThreeThree) == 0 &&
+               p.ThreatCount(other, ThreatFlexFour) == 0;
+    });
     SortMoves(out, n);
     return n;
 }

@@ -24,15 +24,14 @@ std::uint16_t LineHigh[4][LineSlots];
 
 std::uint32_t RescoredLineCount = 0;
 
-void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step, std::uint16_t low,
-                 std::uint16_t high) {
+void RescoreLine(int family, int k, std::uint16_t low, std::uint16_t high) {
     constexpr std::uint32_t TenCells = (1u << 20) - 1;
     ++RescoredLineCount;
-    const int w = BoardWidth;
-    const int family = step == 1       ? FamilyRows
-                       : step == w     ? FamilyColumns
-                       : step == w - 1 ? FamilyAntiDiagonals
-                                       : FamilyDiagonals;
+    // DirectionStep holds 1, w-1, w, w+1; the families are rows, columns,
+    // anti-diagonals, diagonals.
+    constexpr int DirectionOfFamily[4] = {0, 2, 1, 3};
+    const int step = DirectionStep[DirectionOfFamily[family]];
+    const int first = LineFirst[family][k], last = LineLast[family][k];
     std::uint16_t* const ownLine = OwnLineValue[family];
     std::uint16_t* const oppLine = OppLineValue[family];
     // Only windows within five cells of a change can hold new values.
@@ -189,13 +188,9 @@ void RefreshEvaluation() {
 
     // Steps 4-7. Re-score every marked line. Additions modulo 65536 commute,
     // so the order of the lines does not matter.
-    const std::int16_t steps[4] = {1, static_cast<std::int16_t>(w),
-                                   static_cast<std::int16_t>(w - 1),
-                                   static_cast<std::int16_t>(w + 1)};
     for (int d = 0; d < dirtyCount; ++d) {
         const int family = dirty[d].family, k = dirty[d].k;
-        RescoreLine(LineFirst[family][k], LineLast[family][k], steps[family], LineLow[family][k],
-                    LineHigh[family][k]);
+        RescoreLine(family, k, LineLow[family][k], LineHigh[family][k]);
         LineDirty[family][k] = 0;
     }
 

@@ -53,12 +53,11 @@ extern std::uint16_t LineHigh[4][LineSlots];
 // Lines re-scored since start-up; a statistic for tests and benchmarks.
 extern std::uint32_t RescoredLineCount;
 
-// Brings every square of the line first..last (step apart) up to date with
-// the Board, given that its changed squares since the snapshot all lie
+// Brings every square of line k of the family (FamilyRows ..) up to date
+// with the Board, given that its changed squares since the snapshot all lie
 // between low and high: the window values there replace the kept ones in the
 // scores, and ScoreSum follows.
-void RescoreLine(std::uint16_t first, std::uint16_t last, std::int16_t step, std::uint16_t low,
-                 std::uint16_t high);
+void RescoreLine(int family, int k, std::uint16_t low, std::uint16_t high);
 // Brings the scores up to date with the Board, re-scoring only the lines that
 // hold a changed square, and takes a new snapshot. Builds the pattern tables
 // on its first call.
