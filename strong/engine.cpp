@@ -1,9 +1,11 @@
 #include "strong/engine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "pbrainquarn/commandloop.h"
+#include "strong/prover.h"
 #include "strong/search.h"
 #include "strong/timeman.h"
 #include "vuzir/board.h"
@@ -63,7 +65,8 @@ void SeeInfo(std::string_view key, std::string_view value) {
 
 void ChooseStrongMove(std::uint16_t& x, std::uint16_t& y) {
     const Clock::time_point start = Clock::now();
-    Table.Resize(TableBytesFor(Current.MaxMemory, Current.MemoryGiven));
+    const bool prover = ProverFits(Current.MaxMemory, Current.MemoryGiven);
+    Table.Resize(TableBytesFor(Current.MaxMemory, Current.MemoryGiven, prover));
 
     // The loop's position, stone by stone in the order played.
     const int w = BoardWidth;
@@ -87,6 +90,7 @@ void ChooseStrongMove(std::uint16_t& x, std::uint16_t& y) {
         limits.OptimumMs = t.Optimum;
         limits.MaximumMs = t.Maximum;
     }
+    limits.Prove = prover ? ProveWithQuarn : nullptr;
     auto searcher = std::make_unique<Searcher>(RootPosition, Table, limits, nullptr);
     LastResult = searcher->Run();
     Square move = LastResult.Move;
@@ -117,9 +121,16 @@ void DescribeSearch(double ms, char* text, int room) {
 
 }  // namespace
 
-std::size_t TableBytesFor(std::int64_t maxMemory, bool given) {
-    if (!given || maxMemory <= 0) return DefaultTableBytes;
-    const std::size_t limit = static_cast<std::size_t>(maxMemory);
+bool ProverFits(std::int64_t maxMemory, bool given) {
+    if (!given || maxMemory <= 0) return true;
+    return static_cast<std::size_t>(maxMemory) >=
+           ProverBytes + ProcessOverheadBytes + MinProverTableBytes;
+}
+
+std::size_t TableBytesFor(std::int64_t maxMemory, bool given, bool prover) {
+    if (!given || maxMemory <= 0) return prover ? ProverTableBytes : DefaultTableBytes;
+    std::size_t limit = static_cast<std::size_t>(maxMemory);
+    if (prover) limit = std::min(limit - ProverBytes, ProverTableBytes + ProcessOverheadBytes);
     // Small limits cannot be met whatever the table; give it half.
     std::size_t bytes = limit > 2 * ProcessOverheadBytes ? limit - ProcessOverheadBytes : limit / 2;
     if (bytes > MaxTableBytes) bytes = MaxTableBytes;
@@ -127,8 +138,9 @@ std::size_t TableBytesFor(std::int64_t maxMemory, bool given) {
 }
 
 int RunStrongLoop(std::FILE* in, std::FILE* out, std::int64_t fixedNodes) {
-    // The proof-number search never runs here, and a new game frees its pools
-    // by stamp without touching them: their pages are never resident.
+    // The proof-number search runs only when its pools fit in max_memory;
+    // otherwise their pages are never touched (a new game frees them by
+    // stamp) and never resident.
     Current.FixedNodes = fixedNodes;
     LoopHooks hooks;
     hooks.About = AboutText;

@@ -62,4 +62,15 @@ constexpr std::int64_t DefenceGenerationCost = 8;  // solver moves one defence l
                                                    // moves checked against its threats
 constexpr std::int64_t VcfLeafNodes = 600;
 
+// Root prover, in percent of the turn's maximum (clock) or of the node budget.
+constexpr int ProverOwnShare = 22;     // a win of our own
+constexpr int ProverThreatShare = 8;   // the opponent's win were it to move now
+constexpr int ProverQuickShare = 3;    // the opponent's win after one root move
+constexpr int ProverQuickEnd = 45;     // no quick check starts after this
+constexpr int ProverSearchShare = 15;  // a search among the moves that held
+constexpr int ProverCheckShare = 15;   // the check of the search's choice
+constexpr int ProverCheckEnd = 95;     // no check may end after this
+// Iterations of a prover call when no clock and no node limit bound the turn.
+constexpr std::int32_t ProverDefaultIterations = 20000;
+
 }  // namespace quarn::strong

@@ -38,8 +38,8 @@ std::int64_t Searcher::ElapsedMs() const {
 
 bool Searcher::TimeUp() {
     if (stop_ && stop_->load(std::memory_order_relaxed)) return true;
-    if (limits_.MaxNodes && nodes_ >= limits_.MaxNodes) return true;
-    return limits_.UseClock && ElapsedMs() >= limits_.MaximumMs;
+    if (limits_.MaxNodes && nodes_ >= hardNodes_) return true;
+    return limits_.UseClock && ElapsedMs() >= hardMs_;
 }
 
 int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
@@ -190,11 +190,108 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
     return best;
 }
 
+int Searcher::UsedPercent() const {
+    if (limits_.UseClock)
+        return static_cast<int>(ElapsedMs() * 100 / std::max<std::int64_t>(1, limits_.MaximumMs));
+    if (limits_.MaxNodes) return static_cast<int>(nodes_ * 100 / limits_.MaxNodes);
+    return 0;
+}
+
+ProofBudget Searcher::ProverShare(int percent) const {
+    ProofBudget b;
+    if (limits_.UseClock)
+        b.Ms = std::max<std::int64_t>(1, limits_.MaximumMs * percent / 100);
+    else
+        b.Iterations = static_cast<std::int32_t>(
+            limits_.MaxNodes ? std::max<std::int64_t>(1, limits_.MaxNodes * percent / 100)
+                             : ProverDefaultIterations);
+    return b;
+}
+
+void Searcher::SetSlice(int softPercent, int hardPercent) {
+    softMs_ = limits_.MaximumMs * softPercent / 100;
+    hardMs_ = limits_.MaximumMs * hardPercent / 100;
+    softNodes_ = limits_.MaxNodes * softPercent / 100;
+    hardNodes_ = limits_.MaxNodes * hardPercent / 100;
+}
+
+bool Searcher::ProveOwnWin(SearchResult& result) {
+    const ProofResult own = limits_.Prove(pos_, ProverShare(ProverOwnShare));
+    nodes_ += own.Iterations;
+    if (own.Verdict != ProofVerdict::Win || own.Move == NoSquare || !pos_.IsEmpty(own.Move))
+        return false;
+    result.Move = own.Move;
+    result.Score = WinBound + 1;
+    return true;
+}
+
+bool Searcher::Threatened() {
+    const std::uint8_t side = pos_.SideToMove();
+    pos_.SetSideToMove(Opponent(side));
+    const ProofResult threat = limits_.Prove(pos_, ProverShare(ProverThreatShare));
+    pos_.SetSideToMove(side);
+    nodes_ += threat.Iterations;
+    return threat.Verdict == ProofVerdict::Win;
+}
+
+bool Searcher::LosesAfter(Square m, int percent) {
+    pos_.Play(m);
+    const ProofResult after = limits_.Prove(pos_, ProverShare(percent));
+    pos_.Undo();
+    nodes_ += after.Iterations;
+    return after.Verdict == ProofVerdict::Win;
+}
+
+void Searcher::Deepen(SearchResult& result) {
+    const int maxDepth = limits_.MaxDepth > 0 ? std::min(limits_.MaxDepth, MaxPly / 2) : MaxPly / 2;
+    stopped_ = false;
+    int previous = 0;
+    for (int depth = 1; depth <= maxDepth; ++depth) {
+        rootDepth_ = depth;
+        rootBest_ = NoSquare;
+        int window = AspirationWindow;
+        int alpha = -Infinite;
+        int beta = Infinite;
+        if (depth >= 3 && std::abs(previous) < WinBound) {
+            alpha = previous - window;
+            beta = previous + window;
+        }
+        int score = 0;
+        for (;;) {
+            score = Search(alpha, beta, depth, 0, true);
+            if (stopped_) break;
+            if (score <= alpha && alpha > -Infinite) {
+                alpha = std::max(-Infinite, alpha - window);
+            } else if (score >= beta && beta < Infinite) {
+                beta = std::min(Infinite, beta + window);
+            } else {
+                break;
+            }
+            window *= 2;
+            if (window > 1000) {
+                alpha = -Infinite;
+                beta = Infinite;
+            }
+        }
+        if (rootBest_ != NoSquare && !excluded_[rootBest_]) result.Move = rootBest_;
+        if (stopped_) break;
+        result.Score = score;
+        result.Depth = depth;
+        previous = score;
+        // Proven either way: deeper search changes nothing.
+        if (std::abs(score) > WinBound) break;
+        if (limits_.UseClock && ElapsedMs() >= softMs_) break;
+        if (limits_.MaxNodes && nodes_ >= softNodes_) break;
+    }
+}
+
 SearchResult Searcher::Run() {
     SearchResult result;
     nodes_ = 0;
     stopped_ = false;
+    SetSlice(OptimumPercent(), 100);
     tt_.NewSearch();
+    std::fill(std::begin(excluded_), std::end(excluded_), false);
     const std::uint8_t side = pos_.SideToMove();
     const std::uint8_t other = Opponent(side);
 
@@ -225,21 +322,102 @@ SearchResult Searcher::Run() {
     nodes_ = share(VcfRootNodes) - budget.Nodes;
 
     // Step 2. The root moves; a single one (the only answer to an open
-    // three, the centre of an empty board) is played at once.
-    ScoredMove* rootMoves = moves_[0];
+    // three, the centre of an empty board) is played at once. Kept aside:
+    // the search reuses the ply-0 list.
     int rootCount = 0;
     if (pos_.ThreatCount(other, ThreatFlexFour))
-        rootCount = GenerateDefences(pos_, rootMoves);
+        rootCount = GenerateDefences(pos_, rootList_);
     else if (pos_.ThreatCount(other, ThreatFourThree) || pos_.ThreatCount(other, ThreatThreeThree))
-        rootCount = GenerateCounters(pos_, rootMoves);
+        rootCount = GenerateCounters(pos_, rootList_);
     // Nothing holds: the search still picks the move that lasts longest.
-    if (rootCount == 0) rootCount = GenerateMoves(pos_, rootMoves);
-    if (rootCount > 0) result.Move = rootMoves[0].Move;
+    if (rootCount == 0) rootCount = GenerateMoves(pos_, rootList_);
+    if (rootCount > 0) result.Move = rootList_[0].Move;
     if (rootCount <= 1) {
         result.Nodes = nodes_;
         return result;
     }
 
+    if (limits_.Prove) {
+        RunWithProver(rootCount, result);
+    } else {
+        RunWithSolvers(rootCount, result);
+    }
+    result.Nodes = nodes_;
+    return result;
+}
+
+int Searcher::OptimumPercent() const {
+    if (!limits_.UseClock) return 100;
+    return static_cast<int>(limits_.OptimumMs * 100 / std::max<std::int64_t>(1, limits_.MaximumMs));
+}
+
+void Searcher::RunWithProver(int rootCount, SearchResult& result) {
+    // Step 3. A win of our own, as quarn's search would find it.
+    if (ProveOwnWin(result)) return;
+
+    // Step 4. Would the opponent win, were it to move now? If not, no move
+    // of ours gives it a win (a stone never hurts its owner): search freely.
+    if (!Threatened()) {
+        SetSlice(std::max(OptimumPercent(), UsedPercent() + (100 - UsedPercent()) / 2), 100);
+        Deepen(result);
+        return;
+    }
+
+    // Step 5. A quick check of every root move, best ordered first: the
+    // moves it refutes are out, and so are those it had no time for once
+    // some have held (those are the likelier losers).
+    int tested = 0, kept = 0;
+    for (; tested < rootCount; ++tested) {
+        if (UsedPercent() >= ProverQuickEnd) break;
+        if (!limits_.UseClock && !limits_.MaxNodes && tested >= VctGuardMoves) break;
+        const Square m = rootList_[tested].Move;
+        excluded_[m] = LosesAfter(m, ProverQuickShare);
+        kept += !excluded_[m];
+    }
+    if (kept == 0 && tested == rootCount) {
+        // Every move loses: the search picks the one that lasts longest.
+        std::fill(std::begin(excluded_), std::end(excluded_), false);
+        SetSlice(100, 100);
+        Deepen(result);
+        return;
+    }
+    for (int i = tested; i < rootCount; ++i) excluded_[rootList_[i].Move] = kept > 0;
+
+    // Step 6. The search's choice among the rest, checked again on a larger
+    // budget; a refuted choice is out and the search chooses again.
+    for (;;) {
+        const int used = UsedPercent();
+        SetSlice(std::min(100, used + ProverSearchShare),
+                 std::min(100, used + 2 * ProverSearchShare));
+        Deepen(result);
+        if ((stop_ && stop_->load()) || UsedPercent() + ProverCheckShare > ProverCheckEnd) return;
+        const Square choice = result.Move;
+        if (choice == NoSquare || excluded_[choice]) return;
+        if (!LosesAfter(choice, ProverCheckShare)) return;
+        excluded_[choice] = true;
+        // The next best among the moves still in.
+        result.Move = NoSquare;
+        for (int i = 0; i < rootCount; ++i) {
+            if (!excluded_[rootList_[i].Move]) {
+                result.Move = rootList_[i].Move;
+                break;
+            }
+        }
+        if (result.Move == NoSquare) {
+            // All refuted: the longest resistance among everything.
+            std::fill(std::begin(excluded_), std::end(excluded_), false);
+            result.Move = choice;
+            return;
+        }
+    }
+}
+
+void Searcher::RunWithSolvers(int rootCount, SearchResult& result) {
+    const std::uint8_t side = pos_.SideToMove();
+    const std::uint8_t other = Opponent(side);
+    const auto share = [&](std::int64_t nodes) {
+        return limits_.MaxNodes ? std::min(nodes, limits_.MaxNodes / 5) : nodes;
+    };
     // Step 3. A win by threats of our own.
     threatCache_.Clear();
     SolverBudget threats;
@@ -251,14 +429,13 @@ SearchResult Searcher::Run() {
     if (SolveVct(pos_, VctRootDepth, threats, &vctMove)) {
         result.Move = vctMove;
         result.Score = Win - 2 * VctRootDepth;
-        result.Nodes = nodes_ + share(VctRootNodes) - threats.Nodes;
-        return result;
+        nodes_ += share(VctRootNodes) - threats.Nodes;
+        return;
     }
     nodes_ += share(VctRootNodes) - threats.Nodes;
 
     // Step 4. If the opponent would win by threats were it to move now, the
     // best-ordered root moves after which it still does are left out.
-    std::fill(std::begin(excluded_), std::end(excluded_), false);
     SolverBudget guard;
     guard.Cache = &threatCache_;
     guard.Nodes = share(VctGuardNodes);
@@ -271,71 +448,30 @@ SearchResult Searcher::Run() {
         int kept = 0;
         const int tested = std::min(rootCount, VctGuardMoves);
         for (int i = 0; i < tested && guard.Nodes > 0; ++i) {
-            pos_.Play(rootMoves[i].Move);
+            const Square m = rootList_[i].Move;
+            pos_.Play(m);
             SolverBudget one = guard;
             one.Nodes = std::min<std::int64_t>(guard.Nodes, share(VctGuardNodes) / VctGuardMoves);
             const std::int64_t before = one.Nodes;
-            excluded_[rootMoves[i].Move] = SolveVct(pos_, VctRootDepth, one, nullptr);
+            excluded_[m] = SolveVct(pos_, VctRootDepth, one, nullptr);
             guard.Nodes -= before - one.Nodes;
             pos_.Undo();
-            kept += !excluded_[rootMoves[i].Move];
+            kept += !excluded_[m];
         }
         // Every tested move loses: better to let the search choose among them.
         if (kept == 0 && tested == rootCount)
             std::fill(std::begin(excluded_), std::end(excluded_), false);
         if (kept == 0 && tested < rootCount)
-            for (int i = 0; i < tested; ++i) excluded_[rootMoves[i].Move] = true;
+            for (int i = 0; i < tested; ++i) excluded_[rootList_[i].Move] = true;
     }
     nodes_ += share(VctGuardNodes) - guard.Nodes;
     for (int i = 0; i < rootCount; ++i) {
-        if (!excluded_[rootMoves[i].Move]) {
-            result.Move = rootMoves[i].Move;
+        if (!excluded_[rootList_[i].Move]) {
+            result.Move = rootList_[i].Move;
             break;
         }
     }
-
-    // Step 5. Iterative deepening with aspiration windows.
-    const int maxDepth = limits_.MaxDepth > 0 ? std::min(limits_.MaxDepth, MaxPly / 2) : MaxPly / 2;
-    int previous = 0;
-    for (int depth = 1; depth <= maxDepth; ++depth) {
-        rootDepth_ = depth;
-        rootBest_ = NoSquare;
-        int window = AspirationWindow;
-        int alpha = -Infinite;
-        int beta = Infinite;
-        if (depth >= 3 && std::abs(previous) < WinBound) {
-            alpha = previous - window;
-            beta = previous + window;
-        }
-        int score = 0;
-        for (;;) {
-            score = Search(alpha, beta, depth, 0, true);
-            if (stopped_) break;
-            if (score <= alpha && alpha > -Infinite) {
-                alpha = std::max(-Infinite, alpha - window);
-            } else if (score >= beta && beta < Infinite) {
-                beta = std::min(Infinite, beta + window);
-            } else {
-                break;
-            }
-            window *= 2;
-            if (window > 1000) {
-                alpha = -Infinite;
-                beta = Infinite;
-            }
-        }
-        if (rootBest_ != NoSquare) result.Move = rootBest_;
-        if (stopped_) break;
-        result.Score = score;
-        result.Depth = depth;
-        previous = score;
-        // Proven either way: deeper search changes nothing.
-        if (std::abs(score) > WinBound) break;
-        if (limits_.UseClock && ElapsedMs() >= limits_.OptimumMs) break;
-        if (limits_.MaxNodes && nodes_ >= limits_.MaxNodes) break;
-    }
-    result.Nodes = nodes_;
-    return result;
+    Deepen(result);
 }
 
 }  // namespace quarn::strong

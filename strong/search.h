@@ -11,6 +11,7 @@
 
 #include "strong/movegen.h"
 #include "strong/position.h"
+#include "strong/prover.h"
 #include "strong/threats.h"
 #include "strong/tt.h"
 
@@ -32,6 +33,8 @@ struct SearchLimits {
     Clock::time_point Start = {};
     std::int64_t OptimumMs = 0;  // no new iteration after this
     std::int64_t MaximumMs = 0;  // stops at once after this
+    // Root threat prover (may be null: the threat solvers stand in for it).
+    Prover Prove = nullptr;
 };
 
 struct SearchResult {
@@ -53,6 +56,24 @@ public:
 
 private:
     int Search(int alpha, int beta, int depth, int ply, bool pvNode);
+    // Turn used so far, in percent of the clock's maximum or of the node
+    // budget (0 when neither bounds it), and the optimum in the same unit.
+    int UsedPercent() const;
+    int OptimumPercent() const;
+    // The iterative deepening's limits, in percent of the turn: no new
+    // iteration after soft, a stop at hard.
+    void SetSlice(int softPercent, int hardPercent);
+    void Deepen(SearchResult& result);
+    // The root with a prover: its own win, the opponent's threats, the
+    // search among the moves that hold. Without one: the threat solvers.
+    void RunWithProver(int rootCount, SearchResult& result);
+    void RunWithSolvers(int rootCount, SearchResult& result);
+    ProofBudget ProverShare(int percent) const;
+    bool ProveOwnWin(SearchResult& result);
+    // True when the opponent, were it to move now, wins by the prover.
+    bool Threatened();
+    // True when the prover finds the opponent's win after m.
+    bool LosesAfter(Square m, int percent);
     bool TimeUp();
     std::int64_t ElapsedMs() const;
 
@@ -67,6 +88,9 @@ private:
     // Root moves after which the opponent wins by threats.
     bool excluded_[SquareCount] = {};
     ThreatCache threatCache_;
+    ScoredMove rootList_[MoveListSize];  // root moves, best ordered first
+    // Current slice of the iterative deepening (see SetSlice).
+    std::int64_t softMs_ = 0, hardMs_ = 0, softNodes_ = 0, hardNodes_ = 0;
     Square killer_[MaxPly][2] = {};
     std::int32_t history_[2][SquareCount] = {};
     ScoredMove moves_[MaxPly][MoveListSize];

@@ -14,6 +14,7 @@ namespace quarn {
 std::atomic<std::int32_t> SearchBudget{0};
 std::uint32_t TimeReserve = FirstSearchReserve;
 std::int32_t IterationLimit = 0;
+std::uint32_t ShareOverride = 0;
 
 namespace {
 
@@ -59,7 +60,8 @@ void BeginTimeControl() {
         SearchBudget.store(FixedBudget);
         return;
     }
-    const std::uint32_t share = TurnShare();
+    if (ShareOverride > 0) TimeReserve = 0;
+    const std::uint32_t share = ShareOverride > 0 ? ShareOverride : TurnShare();
     // A share at or below the reserve (TIMEOUT_TURN 0 among them: "as fast
     // as possible") stops at once; the search still answers from its root.
     if (share <= TimeReserve) {

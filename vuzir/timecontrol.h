@@ -27,6 +27,11 @@ extern std::uint32_t TimeReserve;
 // gets exactly this many iterations and no timer, whatever the build says.
 extern std::int32_t IterationLimit;
 
+// Searches run as another program's solver: when above 0, the share in
+// milliseconds of the next searches, with nothing kept back for a reply
+// (the caller answers, not this search). 0: the settings decide.
+extern std::uint32_t ShareOverride;
+
 // The turn's share in milliseconds: the smallest of TIMEOUT_TURN, TIME_LEFT / 8
 // and TIMEOUT_MATCH / 15, all read as unsigned (a negative setting never
 // limits). A TIMEOUT_MATCH of 0 means no match limit and is left out.

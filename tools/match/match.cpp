@@ -39,6 +39,7 @@ struct Options {
     bool Sprt = false;
     double Elo0 = 0, Elo1 = 10, Alpha = 0.05, Beta = 0.05;
     bool Verbose = false;
+    std::string GamesPath;  // each game's moves appended here when set
 };
 Options Opt;
 
@@ -126,6 +127,7 @@ struct GameOutcome {
     int Moves = 0;
     bool Failure = false;  // a crash, late reply or illegal move decided it
     long MaxReplyMs[2] = {0, 0};
+    std::string Record;  // every stone, opening included: "h8i9..."
 };
 
 std::mutex OutputMutex;
@@ -265,6 +267,8 @@ GameOutcome PlayGame(int opening, int blackEngine) {
         toMove = 3 - toMove;
     }
     if (out.Reason.empty()) out.Reason = "board full";
+    for (const Point& s : played)
+        out.Record += static_cast<char>('a' + s.X) + std::to_string(s.Y + 1);
     for (Player& p : players) {
         p.Process->Send("END");
         p.Process->WaitExit(2000);
@@ -318,7 +322,8 @@ void Usage() {
                  "usage: quarn_match --engine1 PATH --engine2 PATH --openings FILE [--size N]\n"
                  "       [--games N] [--first-opening I] [--turn-ms MS] [--match-ms MS]\n"
                  "       [--slack-ms MS] [--max-memory BYTES] [--concurrency K]\n"
-                 "       [--sprt ELO0 ELO1] [--alpha A] [--beta B] [--verbose]\n");
+                 "       [--sprt ELO0 ELO1] [--alpha A] [--beta B] [--verbose]\n"
+                 "       [--games-file FILE]\n");
     std::exit(2);
 }
 
@@ -361,6 +366,8 @@ void ParseOptions(int argc, char** argv) {
             Opt.Beta = std::atof(next().c_str());
         else if (a == "--verbose")
             Opt.Verbose = true;
+        else if (a == "--games-file")
+            Opt.GamesPath = next();
         else
             Usage();
     }
@@ -394,6 +401,11 @@ int main(int argc, char** argv) {
                 games, Opt.OpeningsPath.c_str());
     std::fflush(stdout);
 
+    FILE* gamesFile = nullptr;
+    if (!Opt.GamesPath.empty() && !(gamesFile = std::fopen(Opt.GamesPath.c_str(), "a"))) {
+        std::fprintf(stderr, "quarn_match: cannot write %s\n", Opt.GamesPath.c_str());
+        return 2;
+    }
     Tally tally;
     std::atomic<int> nextGame{0};
     std::atomic<bool> stop{false};
@@ -416,6 +428,15 @@ int main(int argc, char** argv) {
             else
                 ++tally.Draws;
             if (o.Failure) ++tally.Failures;
+            if (gamesFile) {
+                // One line a game: number, first engine's colour, result, moves.
+                std::fprintf(gamesFile, "%d %s %s %s\n", g + 1, black == 0 ? "black" : "white",
+                             o.Result == End::FirstWins    ? "1-0"
+                             : o.Result == End::SecondWins ? "0-1"
+                                                           : "1/2",
+                             o.Record.c_str());
+                std::fflush(gamesFile);
+            }
             std::printf(
                 "game %d: opening %d, engine %d black: %s, %s, %d moves (slowest reply "
                 "%ld / %ld ms)%s\n",

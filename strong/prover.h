@@ -1,0 +1,35 @@
+// quarn's proof-number search as the strong engine's threat prover. It is the
+// same search pbrain-quarn plays with, so what it proves for either side
+// within a budget is what that program would find in the same time.
+#pragma once
+
+#include <cstdint>
+
+#include "strong/position.h"
+
+namespace quarn::strong {
+
+enum class ProofVerdict : std::uint8_t { Open, Win, Loss };
+
+// What one call may spend: Iterations > 0 counts iterations (deterministic);
+// otherwise Ms milliseconds by the clock.
+struct ProofBudget {
+    std::int32_t Iterations = 0;
+    std::int64_t Ms = 0;
+};
+
+struct ProofResult {
+    ProofVerdict Verdict = ProofVerdict::Open;  // for the side to move
+    Square Move = NoSquare;                     // the winning move when Win
+    std::uint32_t Iterations = 0;
+};
+
+// The one call: a win or a loss proven for pos's side to move. Runs on the
+// specified engine's global board (which holds the command loop's game) and
+// puts that game back before returning; pos is unchanged.
+ProofResult ProveWithQuarn(const Position& pos, const ProofBudget& budget);
+
+// How a searcher reaches a prover (null: it has none).
+using Prover = ProofResult (*)(const Position& pos, const ProofBudget& budget);
+
+}  // namespace quarn::strong
