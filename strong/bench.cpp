@@ -5,7 +5,9 @@
 #include <memory>
 #include <string_view>
 
+#include "strong/prover.h"
 #include "strong/search.h"
+#include "vuzir/board.h"
 
 namespace quarn::strong {
 
@@ -83,6 +85,9 @@ int RunStrongBench(int argc, char** argv, std::FILE* out) {
         table->Clear();
         SearchLimits limits;
         limits.MaxNodes = nodes;
+        // As the program plays: quarn's search on the root, on quarn's board.
+        SetupBoard(static_cast<std::uint16_t>(p.Size + 2));
+        limits.Prove = ProveWithQuarn;
         auto searcher = std::make_unique<Searcher>(*pos, *table, limits, nullptr);
         const SearchResult r = searcher->Run();
         total += r.Nodes;

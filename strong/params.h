@@ -63,13 +63,20 @@ constexpr std::int64_t DefenceGenerationCost = 8;  // solver moves one defence l
 constexpr std::int64_t VcfLeafNodes = 600;
 
 // Root prover, in percent of the turn's maximum (clock) or of the node budget.
-constexpr int ProverOwnShare = 22;     // a win of our own
-constexpr int ProverThreatShare = 8;   // the opponent's win were it to move now
-constexpr int ProverQuickShare = 3;    // the opponent's win after one root move
-constexpr int ProverQuickEnd = 45;     // no quick check starts after this
-constexpr int ProverSearchShare = 15;  // a search among the moves that held
-constexpr int ProverCheckShare = 15;   // the check of the search's choice
-constexpr int ProverCheckEnd = 95;     // no check may end after this
+int TuneValue(int index, int fallback);
+inline const int ProverOwnShare = TuneValue(0, 45);      // quarn's search on the root
+inline const int ProverSearchShare = TuneValue(1, 20);   // then the search, softly
+inline const int ProverSearchEnd = TuneValue(2, 75);     // and at most up to here
+inline const int ProverCheckShare = TuneValue(3, 30);    // the check of its choice
+inline const int ProverCheckMin = TuneValue(4, 5);       // no check on less than this
+inline const int ProverCheckEnd = TuneValue(5, 95);      // no check may end after this
+inline const int ProverResearchShare = TuneValue(6, 5);  // a search after a refuted choice
+inline const bool LeafDoubleThreats = TuneValue(7, 1);
+inline const bool Pruning = TuneValue(8, 0);
+// Quiet moves tried at a shallow non-PV node, by depth (1..3).
+constexpr int LateMoveCount[4] = {0, 8, 12, 18};
+// Futility margin a ply, in evaluation points.
+inline const int FutilityMargin = TuneValue(9, 200);
 // Iterations of a prover call when no clock and no node limit bound the turn.
 constexpr std::int32_t ProverDefaultIterations = 20000;
 

@@ -56,6 +56,17 @@ ProofResult ProveWithQuarn(const Position& pos, const ProofBudget& budget) {
             result.Move = SquareOf(x - 1, y - 1);
         } else if (root.DisproofNumber == 0) {
             result.Verdict = ProofVerdict::Loss;
+        } else {
+            // Children are linked in candidate order; a child's numbers are
+            // its own side's, the opponent's.
+            int j = 0;
+            for (std::uint32_t link = root.FirstChild; link != EndOfList && j < root.CandidateCount;
+                 link = LinkNext[link], ++j) {
+                if (NodePool[LinkNode[link]].ProofNumber != 0) continue;
+                if (result.LostCount == ProofResult::MaxLost) break;
+                const std::uint16_t c = root.Candidates[j];
+                result.Lost[result.LostCount++] = SquareOf(c % BoardWidth - 1, c / BoardWidth - 1);
+            }
         }
     }
 

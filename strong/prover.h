@@ -22,6 +22,12 @@ struct ProofResult {
     ProofVerdict Verdict = ProofVerdict::Open;  // for the side to move
     Square Move = NoSquare;                     // the winning move when Win
     std::uint32_t Iterations = 0;
+    // When Open: the moves of the side to move after which the search
+    // proved the opponent's win (the search tries to win after each, so it
+    // finds the refutations of many on the way).
+    static constexpr int MaxLost = 64;
+    Square Lost[MaxLost];
+    int LostCount = 0;
 };
 
 // The one call: a win or a loss proven for pos's side to move. Runs on the

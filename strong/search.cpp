@@ -1,14 +1,25 @@
 #include "strong/search.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
 #include "strong/evaluation.h"
 #include "strong/params.h"
 #include "strong/threats.h"
-
 namespace quarn::strong {
+int TuneValue(int index, int fallback) {
+    const char* e = std::getenv("QSHARES");
+    if (!e) return fallback;
+    for (int i = 0; i < index && e; ++i) {
+        e = std::strchr(e, ',');
+        if (e) ++e;
+    }
+    return e && *e ? std::atoi(e) : fallback;
+}
 
 namespace {
 
@@ -24,6 +35,19 @@ int FromTable(int score, int ply) {
 // except a five.
 constexpr std::int32_t TableMoveBonus = 1 << 26;
 constexpr std::int32_t KillerBonus[2] = {30000, 25000};
+
+// Late-move reduction of a quiet move by depth and move number:
+// 0.6 + ln(depth) ln(number) / 2, in plies.
+struct ReductionTable {
+    int Plies[64][64];
+    ReductionTable() {
+        for (int d = 0; d < 64; ++d)
+            for (int i = 0; i < 64; ++i)
+                Plies[d][i] = d && i ? static_cast<int>(0.6 + std::log(d) * std::log(i) / 2.0) : 0;
+    }
+};
+const ReductionTable Reductions;
+const auto& Reduction = Reductions.Plies;
 
 }  // namespace
 
@@ -88,7 +112,11 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
         budget.Nodes = VcfLeafNodes;
         const int plies = SolveVcf(pos_, VcfLeafDepth, budget, nullptr);
         if (plies) return Win - (ply + plies);
-        if (!underThree || ply >= 2 * rootDepth_ + 8) {
+        // A double-threat point of the opponent (a four with an open three,
+        // two open threes) wins next move unless answered: not quiet either.
+        const bool underDouble =
+            pos_.ThreatCount(other, ThreatFourThree) || pos_.ThreatCount(other, ThreatThreeThree);
+        if ((!underThree && !(underDouble && LeafDoubleThreats)) || ply >= 2 * rootDepth_ + 8) {
             const int eval = Evaluate(pos_);
             return eval;
         }
@@ -142,6 +170,11 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
     }
     // A single reply costs no depth.
     const int childDepth = count == 1 ? depth : depth - 1;
+    // Shallow non-PV nodes with a free choice of moves: quiet moves that
+    // come late, or cannot lift a hopeless static value, are not tried.
+    const bool prune =
+        Pruning && !pvNode && ply > 0 && depth <= 3 && otherFives == 0 && !underThree && count > 1;
+    const int staticValue = prune ? Evaluate(pos_) : 0;
 
     // Step 5. Principal variation search over the moves.
     const int alphaStart = alpha;
@@ -153,13 +186,23 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
         const bool quiet = pos_.ThreatAt(side, m) < ThreatThree &&
                            pos_.ThreatAt(other, m) < ThreatThree && m != killer_[ply][0] &&
                            m != killer_[ply][1];
+        if (prune && i > 0 && quiet && best > -WinBound) {
+            if (i >= LateMoveCount[depth]) continue;
+            if (depth <= 2 && staticValue + FutilityMargin * depth <= alpha) continue;
+        }
         pos_.Play(m);
         int score;
         if (i == 0) {
             score = -Search(-beta, -alpha, childDepth, ply + 1, pvNode);
         } else {
             int reduction = 0;
-            if (depth >= 3 && i >= LateMoveReductionFrom && quiet) reduction = i >= 12 ? 2 : 1;
+            if (Pruning) {
+                if (depth >= 3 && i >= 2 && quiet)
+                    reduction = std::clamp(Reduction[std::min(depth, 63)][std::min(i, 63)] - pvNode,
+                                           0, childDepth - 1);
+            } else if (depth >= 3 && i >= LateMoveReductionFrom && quiet) {
+                reduction = i >= 12 ? 2 : 1;
+            }
             score = -Search(-alpha - 1, -alpha, childDepth - reduction, ply + 1, false);
             if (score > alpha && reduction)
                 score = -Search(-alpha - 1, -alpha, childDepth, ply + 1, false);
@@ -192,7 +235,7 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
 
 int Searcher::UsedPercent() const {
     if (limits_.UseClock)
-        return static_cast<int>(ElapsedMs() * 100 / std::max<std::int64_t>(1, limits_.MaximumMs));
+        return static_cast<int>(ElapsedMs() * 100 / std::max<std::int64_t>(1, limits_.OptimumMs));
     if (limits_.MaxNodes) return static_cast<int>(nodes_ * 100 / limits_.MaxNodes);
     return 0;
 }
@@ -200,7 +243,7 @@ int Searcher::UsedPercent() const {
 ProofBudget Searcher::ProverShare(int percent) const {
     ProofBudget b;
     if (limits_.UseClock)
-        b.Ms = std::max<std::int64_t>(1, limits_.MaximumMs * percent / 100);
+        b.Ms = std::max<std::int64_t>(1, limits_.OptimumMs * percent / 100);
     else
         b.Iterations = static_cast<std::int32_t>(
             limits_.MaxNodes ? std::max<std::int64_t>(1, limits_.MaxNodes * percent / 100)
@@ -209,29 +252,10 @@ ProofBudget Searcher::ProverShare(int percent) const {
 }
 
 void Searcher::SetSlice(int softPercent, int hardPercent) {
-    softMs_ = limits_.MaximumMs * softPercent / 100;
-    hardMs_ = limits_.MaximumMs * hardPercent / 100;
+    softMs_ = limits_.OptimumMs * softPercent / 100;
+    hardMs_ = std::min(limits_.MaximumMs, limits_.OptimumMs * hardPercent / 100);
     softNodes_ = limits_.MaxNodes * softPercent / 100;
     hardNodes_ = limits_.MaxNodes * hardPercent / 100;
-}
-
-bool Searcher::ProveOwnWin(SearchResult& result) {
-    const ProofResult own = limits_.Prove(pos_, ProverShare(ProverOwnShare));
-    nodes_ += own.Iterations;
-    if (own.Verdict != ProofVerdict::Win || own.Move == NoSquare || !pos_.IsEmpty(own.Move))
-        return false;
-    result.Move = own.Move;
-    result.Score = WinBound + 1;
-    return true;
-}
-
-bool Searcher::Threatened() {
-    const std::uint8_t side = pos_.SideToMove();
-    pos_.SetSideToMove(Opponent(side));
-    const ProofResult threat = limits_.Prove(pos_, ProverShare(ProverThreatShare));
-    pos_.SetSideToMove(side);
-    nodes_ += threat.Iterations;
-    return threat.Verdict == ProofVerdict::Win;
 }
 
 bool Searcher::LosesAfter(Square m, int percent) {
@@ -289,7 +313,10 @@ SearchResult Searcher::Run() {
     SearchResult result;
     nodes_ = 0;
     stopped_ = false;
-    SetSlice(OptimumPercent(), 100);
+    // The whole turn: soft at the optimum, hard at the maximum.
+    SetSlice(100, limits_.UseClock ? static_cast<int>(limits_.MaximumMs * 100 /
+                                                      std::max<std::int64_t>(1, limits_.OptimumMs))
+                                   : 100);
     tt_.NewSearch();
     std::fill(std::begin(excluded_), std::end(excluded_), false);
     const std::uint8_t side = pos_.SideToMove();
@@ -346,69 +373,50 @@ SearchResult Searcher::Run() {
     return result;
 }
 
-int Searcher::OptimumPercent() const {
-    if (!limits_.UseClock) return 100;
-    return static_cast<int>(limits_.OptimumMs * 100 / std::max<std::int64_t>(1, limits_.MaximumMs));
-}
-
 void Searcher::RunWithProver(int rootCount, SearchResult& result) {
-    // Step 3. A win of our own, as quarn's search would find it.
-    if (ProveOwnWin(result)) return;
-
-    // Step 4. Would the opponent win, were it to move now? If not, no move
-    // of ours gives it a win (a stone never hurts its owner): search freely.
-    if (!Threatened()) {
-        SetSlice(std::max(OptimumPercent(), UsedPercent() + (100 - UsedPercent()) / 2), 100);
-        Deepen(result);
+    // Step 3. quarn's search on the root: a win of ours, or on the way the
+    // refutations of some of our moves, which are then left out.
+    const ProofResult own = limits_.Prove(pos_, ProverShare(ProverOwnShare));
+    nodes_ += own.Iterations;
+    if (own.Verdict == ProofVerdict::Win && own.Move != NoSquare && pos_.IsEmpty(own.Move)) {
+        result.Move = own.Move;
+        result.Score = WinBound + 1;
         return;
     }
-
-    // Step 5. A quick check of every root move, best ordered first: the
-    // moves it refutes are out, and so are those it had no time for once
-    // some have held (those are the likelier losers).
-    int tested = 0, kept = 0;
-    for (; tested < rootCount; ++tested) {
-        if (UsedPercent() >= ProverQuickEnd) break;
-        if (!limits_.UseClock && !limits_.MaxNodes && tested >= VctGuardMoves) break;
-        const Square m = rootList_[tested].Move;
-        excluded_[m] = LosesAfter(m, ProverQuickShare);
-        kept += !excluded_[m];
+    // A proven loss: nothing to leave out, the search picks the longest
+    // resistance.
+    int kept = rootCount;
+    for (int i = 0; i < own.LostCount; ++i) {
+        if (!excluded_[own.Lost[i]]) --kept;
+        excluded_[own.Lost[i]] = true;
     }
-    if (kept == 0 && tested == rootCount) {
-        // Every move loses: the search picks the one that lasts longest.
-        std::fill(std::begin(excluded_), std::end(excluded_), false);
-        SetSlice(100, 100);
-        Deepen(result);
-        return;
-    }
-    for (int i = tested; i < rootCount; ++i) excluded_[rootList_[i].Move] = kept > 0;
+    if (kept <= 0) std::fill(std::begin(excluded_), std::end(excluded_), false);
 
-    // Step 6. The search's choice among the rest, checked again on a larger
-    // budget; a refuted choice is out and the search chooses again.
+    // Step 4. The search's choice among the rest, checked on a budget of its
+    // own; a refuted choice is out and the search chooses again.
+    SetSlice(std::min(100, UsedPercent() + ProverSearchShare), ProverSearchEnd);
     for (;;) {
-        const int used = UsedPercent();
-        SetSlice(std::min(100, used + ProverSearchShare),
-                 std::min(100, used + 2 * ProverSearchShare));
         Deepen(result);
-        if ((stop_ && stop_->load()) || UsedPercent() + ProverCheckShare > ProverCheckEnd) return;
         const Square choice = result.Move;
-        if (choice == NoSquare || excluded_[choice]) return;
-        if (!LosesAfter(choice, ProverCheckShare)) return;
+        const int left = ProverCheckEnd - UsedPercent();
+        if ((stop_ && stop_->load()) || left < ProverCheckMin || choice == NoSquare ||
+            excluded_[choice])
+            return;
+        if (!LosesAfter(choice, std::min(left, ProverCheckShare))) return;
         excluded_[choice] = true;
-        // The next best among the moves still in.
+        // The next best among the moves still in, then a short search.
         result.Move = NoSquare;
-        for (int i = 0; i < rootCount; ++i) {
-            if (!excluded_[rootList_[i].Move]) {
-                result.Move = rootList_[i].Move;
-                break;
-            }
-        }
+        for (int i = 0; i < rootCount && result.Move == NoSquare; ++i)
+            if (!excluded_[rootList_[i].Move]) result.Move = rootList_[i].Move;
         if (result.Move == NoSquare) {
             // All refuted: the longest resistance among everything.
             std::fill(std::begin(excluded_), std::end(excluded_), false);
             result.Move = choice;
             return;
         }
+        const int used = UsedPercent();
+        SetSlice(std::min(100, used + ProverResearchShare),
+                 std::min(100, used + 2 * ProverResearchShare));
     }
 }
 

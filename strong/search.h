@@ -56,12 +56,12 @@ public:
 
 private:
     int Search(int alpha, int beta, int depth, int ply, bool pvNode);
-    // Turn used so far, in percent of the clock's maximum or of the node
-    // budget (0 when neither bounds it), and the optimum in the same unit.
+    // Turn used so far, in percent of the clock's optimum or of the node
+    // budget (0 when neither bounds it).
     int UsedPercent() const;
-    int OptimumPercent() const;
-    // The iterative deepening's limits, in percent of the turn: no new
-    // iteration after soft, a stop at hard.
+    // The iterative deepening's limits, in percent of the turn's optimum (or
+    // node budget): no new iteration after soft, a stop at hard (never past
+    // the maximum).
     void SetSlice(int softPercent, int hardPercent);
     void Deepen(SearchResult& result);
     // The root with a prover: its own win, the opponent's threats, the
@@ -69,9 +69,6 @@ private:
     void RunWithProver(int rootCount, SearchResult& result);
     void RunWithSolvers(int rootCount, SearchResult& result);
     ProofBudget ProverShare(int percent) const;
-    bool ProveOwnWin(SearchResult& result);
-    // True when the opponent, were it to move now, wins by the prover.
-    bool Threatened();
     // True when the prover finds the opponent's win after m.
     bool LosesAfter(Square m, int percent);
     bool TimeUp();

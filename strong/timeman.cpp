@@ -11,7 +11,8 @@ TurnTime PlanTurn(const ClockSettings& clock) {
     std::int64_t turn = turnLimited ? clock.TimeoutTurn : (matchLimited ? 1 << 30 : DefaultTurnMs);
     // Kept back for answering and for a busy machine: 50 ms and 10 %.
     std::int64_t maximum = turn - (50 + turn / 10);
-    std::int64_t optimum = maximum * 3 / 5;
+    // With no game clock nothing is saved for later: the whole turn.
+    std::int64_t optimum = maximum;
     if (matchLimited) {
         const std::int64_t left = std::max<std::int64_t>(clock.TimeLeft, 0);
         // About twenty more moves of ours; never more than a fifth at once.

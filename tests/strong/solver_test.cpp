@@ -4,13 +4,18 @@
 // side of the board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "strong/prover.h"
 #include "strong/search.h"
 #include "strong/threats.h"
 #include "strong_support.h"
+#include "vuzir/board.h"
+#include "vuzir/hash.h"
 
 namespace {
 
@@ -52,21 +57,24 @@ void Arrange(Position& pos, const Shape& shape, int t, std::uint8_t attacker, st
     pos.SetSideToMove(toMove);
 }
 
-Square BestMove(Position& pos, TranspositionTable& table, std::int64_t nodes) {
+// The searcher on a node budget, with quarn's prover at the root or without.
+Square BestMove(Position& pos, TranspositionTable& table, std::int64_t nodes,
+                Prover prover = nullptr) {
     SearchLimits limits;
     limits.MaxNodes = nodes;
+    limits.Prove = prover;
     auto searcher = std::make_unique<Searcher>(pos, table, limits, nullptr);
     return searcher->Run().Move;
 }
 
 // The engine plays both sides from pos until a five; the colour that made
 // it, or 0 after maxPlies.
-std::uint8_t PlayOut(Position& pos, int maxPlies) {
+std::uint8_t PlayOut(Position& pos, int maxPlies, Prover prover = nullptr) {
     TranspositionTable table;
     table.Resize(std::size_t{4} << 20);
     for (int ply = 0; ply < maxPlies; ++ply) {
         const std::uint8_t side = pos.SideToMove();
-        const Square m = BestMove(pos, table, 20000);
+        const Square m = BestMove(pos, table, 20000, prover);
         EXPECT_TRUE(pos.IsEmpty(m)) << Name(m);
         if (!pos.IsEmpty(m)) return 0;
         const bool five = pos.ThreatAt(side, m) == ThreatFive;
@@ -117,7 +125,14 @@ const Shape SingleDefences[] = {
 // transposed then mirrored (the other two corners).
 constexpr int Orientations[] = {0, 3, 5, 6};
 
-TEST(StrongSolvers, ContinuousFoursAreFoundAndPlayedToFive) {
+// The prover borrows quarn's global board, which holds the command loop's
+// game: a game of this size is set up there, as the loop would.
+class StrongSolvers : public ::testing::Test {
+protected:
+    void SetUp() override { quarn::SetupBoard(Size + 2); }
+};
+
+TEST_F(StrongSolvers, ContinuousFoursAreFoundAndPlayedToFive) {
     for (const Shape& shape : FourWins) {
         for (const std::uint8_t attacker : {1, 2}) {
             for (const int t : Orientations) {
@@ -130,13 +145,15 @@ TEST(StrongSolvers, ContinuousFoursAreFoundAndPlayedToFive) {
                 Square first = NoSquare;
                 EXPECT_GE(SolveVcf(pos, 20, budget, &first), 3);
                 EXPECT_TRUE(pos.MatchesRecomputation());
+                Position again = pos;
                 EXPECT_EQ(PlayOut(pos, 12), attacker);
+                EXPECT_EQ(PlayOut(again, 12, ProveWithQuarn), attacker) << "with the prover";
             }
         }
     }
 }
 
-TEST(StrongSolvers, DoubleThreesAreFoundAndPlayedToFive) {
+TEST_F(StrongSolvers, DoubleThreesAreFoundAndPlayedToFive) {
     for (const Shape& shape : ThreeWins) {
         for (const std::uint8_t attacker : {1, 2}) {
             for (const int t : Orientations) {
@@ -150,13 +167,15 @@ TEST(StrongSolvers, DoubleThreesAreFoundAndPlayedToFive) {
                 SolverBudget budget;
                 budget.Nodes = 100000;
                 EXPECT_TRUE(SolveVct(pos, 4, budget, nullptr));
+                Position again = pos;
                 EXPECT_EQ(PlayOut(pos, 16), attacker);
+                EXPECT_EQ(PlayOut(again, 16, ProveWithQuarn), attacker) << "with the prover";
             }
         }
     }
 }
 
-TEST(StrongSolvers, TheOnlyDefenceIsFound) {
+TEST_F(StrongSolvers, TheOnlyDefenceIsFound) {
     for (const Shape& shape : SingleDefences) {
         for (const std::uint8_t attacker : {1, 2}) {
             for (const int t : Orientations) {
@@ -167,9 +186,48 @@ TEST(StrongSolvers, TheOnlyDefenceIsFound) {
                 const auto key = Transform(shape.Key, t);
                 TranspositionTable table;
                 table.Resize(std::size_t{1} << 20);
-                EXPECT_EQ(Name(BestMove(pos, table, 20000)), Name(SquareOf(key.first, key.second)));
+                const std::string saving = Name(SquareOf(key.first, key.second));
+                EXPECT_EQ(Name(BestMove(pos, table, 20000)), saving);
+                table.Clear();
+                EXPECT_EQ(Name(BestMove(pos, table, 20000, ProveWithQuarn)), saving)
+                    << "with the prover";
             }
         }
+    }
+}
+
+// The prover proves the win for the side that has it, not for the other,
+// and gives the game on quarn's board back stone for stone: squares,
+// colours, order and hash.
+TEST_F(StrongSolvers, ProverFindsWinsAndLeavesTheGameAsItWas) {
+    using namespace quarn;
+    const std::uint16_t game[][3] = {{2, 2, 1}, {3, 4, 2}, {9, 9, 1}, {10, 3, 2}, {5, 12, 1}};
+    for (const auto& g : game) PlaceStone(g[0], g[1], static_cast<std::uint8_t>(g[2]));
+    const std::uint16_t moves = MoveCount;
+    std::vector<std::uint16_t> stack(MoveStack, MoveStack + moves + 1);
+    std::vector<std::uint8_t> cells(Board, Board + (Size + 2) * (Size + 2));
+    const std::uint64_t check = CheckHash;
+    const std::uint32_t index = IndexHash;
+
+    const Shape& shape = ThreeWins[0];
+    for (const std::uint8_t attacker : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "colour " << int{attacker});
+        Position pos;
+        Arrange(pos, shape, 0, attacker, attacker);
+        ProofBudget budget;
+        budget.Iterations = 5000;
+        const ProofResult win = ProveWithQuarn(pos, budget);
+        EXPECT_EQ(win.Verdict, ProofVerdict::Win);
+        EXPECT_TRUE(pos.IsEmpty(win.Move)) << Name(win.Move);
+        // The other side, to move, has scattered stones and nothing to win with.
+        Arrange(pos, shape, 0, attacker, Opponent(attacker));
+        EXPECT_NE(ProveWithQuarn(pos, budget).Verdict, ProofVerdict::Win);
+
+        ASSERT_EQ(MoveCount, moves);
+        EXPECT_TRUE(std::equal(stack.begin(), stack.end(), MoveStack));
+        EXPECT_TRUE(std::equal(cells.begin(), cells.end(), Board));
+        EXPECT_EQ(CheckHash, check);
+        EXPECT_EQ(IndexHash, index);
     }
 }
 
