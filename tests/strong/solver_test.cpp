@@ -231,4 +231,28 @@ TEST_F(StrongSolvers, ProverFindsWinsAndLeavesTheGameAsItWas) {
     }
 }
 
+// The opponent threatens two open threes at one point. quarn's search on the
+// root, the side to move defending, refutes some moves on the way; the
+// searcher leaves those out, so each must be one after which the opponent's
+// win is proven again.
+TEST_F(StrongSolvers, ProverRefutesOnlyLosingMoves) {
+    for (const std::uint8_t attacker : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "colour " << int{attacker});
+        Position pos;
+        Arrange(pos, ThreeWins[0], 0, attacker, Opponent(attacker));
+        ProofBudget budget;
+        budget.Iterations = 20000;
+        const ProofResult r = ProveWithQuarn(pos, budget);
+        ASSERT_EQ(r.Verdict, ProofVerdict::Open);
+        EXPECT_GT(r.LostCount, 0);
+        for (int i = 0; i < r.LostCount; ++i) {
+            SCOPED_TRACE(Name(r.Lost[i]));
+            ASSERT_TRUE(pos.IsEmpty(r.Lost[i]));
+            pos.Play(r.Lost[i]);
+            EXPECT_EQ(ProveWithQuarn(pos, budget).Verdict, ProofVerdict::Win);
+            pos.Undo();
+        }
+    }
+}
+
 }  // namespace
