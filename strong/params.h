@@ -62,21 +62,17 @@ constexpr std::int64_t DefenceGenerationCost = 8;  // solver moves one defence l
                                                    // moves checked against its threats
 constexpr std::int64_t VcfLeafNodes = 600;
 
-// Root prover, in percent of the turn's maximum (clock) or of the node budget.
-int TuneValue(int index, int fallback);
-inline const int ProverOwnShare = TuneValue(0, 45);      // quarn's search on the root
-inline const int ProverSearchShare = TuneValue(1, 20);   // then the search, softly
-inline const int ProverSearchEnd = TuneValue(2, 75);     // and at most up to here
-inline const int ProverCheckShare = TuneValue(3, 30);    // the check of its choice
-inline const int ProverCheckMin = TuneValue(4, 5);       // no check on less than this
-inline const int ProverCheckEnd = TuneValue(5, 95);      // no check may end after this
-inline const int ProverResearchShare = TuneValue(6, 5);  // a search after a refuted choice
-inline const bool LeafDoubleThreats = TuneValue(7, 1);
-inline const bool Pruning = TuneValue(8, 0);
-// Quiet moves tried at a shallow non-PV node, by depth (1..3).
-constexpr int LateMoveCount[4] = {0, 8, 12, 18};
-// Futility margin a ply, in evaluation points.
-inline const int FutilityMargin = TuneValue(9, 200);
+// Root prover, in percent of the turn's optimum (clock) or of the node
+// budget. Measured against pbrain-quarn at 500 ms a move: 45 % for quarn's
+// search scored better than 22 % (with the opponent's threats checked
+// separately) and than 55 %.
+constexpr int ProverOwnShare = 45;      // quarn's search on the root
+constexpr int ProverSearchShare = 20;   // then the search, softly
+constexpr int ProverSearchEnd = 75;     // and at most up to here
+constexpr int ProverCheckShare = 30;    // the check of its choice
+constexpr int ProverCheckMin = 5;       // no check on less than this
+constexpr int ProverCheckEnd = 95;      // no check may end after this
+constexpr int ProverResearchShare = 5;  // a search after a refuted choice
 // Iterations of a prover call when no clock and no node limit bound the turn.
 constexpr std::int32_t ProverDefaultIterations = 20000;
 

@@ -1,9 +1,6 @@
 #include "strong/search.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -11,15 +8,6 @@
 #include "strong/params.h"
 #include "strong/threats.h"
 namespace quarn::strong {
-int TuneValue(int index, int fallback) {
-    const char* e = std::getenv("QSHARES");
-    if (!e) return fallback;
-    for (int i = 0; i < index && e; ++i) {
-        e = std::strchr(e, ',');
-        if (e) ++e;
-    }
-    return e && *e ? std::atoi(e) : fallback;
-}
 
 namespace {
 
@@ -35,19 +23,6 @@ int FromTable(int score, int ply) {
 // except a five.
 constexpr std::int32_t TableMoveBonus = 1 << 26;
 constexpr std::int32_t KillerBonus[2] = {30000, 25000};
-
-// Late-move reduction of a quiet move by depth and move number:
-// 0.6 + ln(depth) ln(number) / 2, in plies.
-struct ReductionTable {
-    int Plies[64][64];
-    ReductionTable() {
-        for (int d = 0; d < 64; ++d)
-            for (int i = 0; i < 64; ++i)
-                Plies[d][i] = d && i ? static_cast<int>(0.6 + std::log(d) * std::log(i) / 2.0) : 0;
-    }
-};
-const ReductionTable Reductions;
-const auto& Reduction = Reductions.Plies;
 
 }  // namespace
 
@@ -116,7 +91,7 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
         // two open threes) wins next move unless answered: not quiet either.
         const bool underDouble =
             pos_.ThreatCount(other, ThreatFourThree) || pos_.ThreatCount(other, ThreatThreeThree);
-        if ((!underThree && !(underDouble && LeafDoubleThreats)) || ply >= 2 * rootDepth_ + 8) {
+        if ((!underThree && !underDouble) || ply >= 2 * rootDepth_ + 8) {
             const int eval = Evaluate(pos_);
             return eval;
         }
@@ -170,11 +145,6 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
     }
     // A single reply costs no depth.
     const int childDepth = count == 1 ? depth : depth - 1;
-    // Shallow non-PV nodes with a free choice of moves: quiet moves that
-    // come late, or cannot lift a hopeless static value, are not tried.
-    const bool prune =
-        Pruning && !pvNode && ply > 0 && depth <= 3 && otherFives == 0 && !underThree && count > 1;
-    const int staticValue = prune ? Evaluate(pos_) : 0;
 
     // Step 5. Principal variation search over the moves.
     const int alphaStart = alpha;
@@ -186,23 +156,13 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
         const bool quiet = pos_.ThreatAt(side, m) < ThreatThree &&
                            pos_.ThreatAt(other, m) < ThreatThree && m != killer_[ply][0] &&
                            m != killer_[ply][1];
-        if (prune && i > 0 && quiet && best > -WinBound) {
-            if (i >= LateMoveCount[depth]) continue;
-            if (depth <= 2 && staticValue + FutilityMargin * depth <= alpha) continue;
-        }
         pos_.Play(m);
         int score;
         if (i == 0) {
             score = -Search(-beta, -alpha, childDepth, ply + 1, pvNode);
         } else {
             int reduction = 0;
-            if (Pruning) {
-                if (depth >= 3 && i >= 2 && quiet)
-                    reduction = std::clamp(Reduction[std::min(depth, 63)][std::min(i, 63)] - pvNode,
-                                           0, childDepth - 1);
-            } else if (depth >= 3 && i >= LateMoveReductionFrom && quiet) {
-                reduction = i >= 12 ? 2 : 1;
-            }
+            if (depth >= 3 && i >= LateMoveReductionFrom && quiet) reduction = i >= 12 ? 2 : 1;
             score = -Search(-alpha - 1, -alpha, childDepth - reduction, ply + 1, false);
             if (score > alpha && reduction)
                 score = -Search(-alpha - 1, -alpha, childDepth, ply + 1, false);
