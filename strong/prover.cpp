@@ -57,6 +57,7 @@ ProofResult ProveWithQuarn(const Position& pos, const ProofBudget& budget) {
         } else if (root.DisproofNumber == 0) {
             result.Verdict = ProofVerdict::Loss;
         } else {
+            result.Choice = SquareOf(x - 1, y - 1);
             // Children are linked in candidate order; a child's numbers are
             // its own side's, the opponent's.
             int j = 0;

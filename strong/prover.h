@@ -21,6 +21,9 @@ struct ProofBudget {
 struct ProofResult {
     ProofVerdict Verdict = ProofVerdict::Open;  // for the side to move
     Square Move = NoSquare;                     // the winning move when Win
+    // When Open: the move quarn would play, the one it finds hardest to
+    // refute.
+    Square Choice = NoSquare;
     std::uint32_t Iterations = 0;
     // When Open: the moves of the side to move after which the search
     // proved the opponent's win (the search tries to win after each, so it

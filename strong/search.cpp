@@ -364,6 +364,12 @@ void Searcher::RunWithProver(int rootCount, SearchResult& result) {
             return;
         if (!LosesAfter(choice, std::min(left, ProverCheckShare))) return;
         excluded_[choice] = true;
+        // quarn's own choice when it still stands: the move its search
+        // found hardest to refute.
+        if (own.Choice != NoSquare && !excluded_[own.Choice] && pos_.IsEmpty(own.Choice)) {
+            result.Move = own.Choice;
+            return;
+        }
         // The next best among the moves still in, then a short search.
         result.Move = NoSquare;
         for (int i = 0; i < rootCount && result.Move == NoSquare; ++i)
