@@ -90,7 +90,9 @@ void ChooseStrongMove(std::uint16_t& x, std::uint16_t& y) {
         limits.OptimumMs = t.Optimum;
         limits.MaximumMs = t.Maximum;
     }
-    limits.Prove = prover ? ProveWithQuarn : nullptr;
+    // A depth limit asks for a shallow search (fixed-depth tests): the
+    // prover, which knows no depth, stays out of it.
+    limits.Prove = prover && limits.MaxDepth == 0 ? ProveWithQuarn : nullptr;
     auto searcher = std::make_unique<Searcher>(RootPosition, Table, limits, nullptr);
     LastResult = searcher->Run();
     Square move = LastResult.Move;

@@ -345,12 +345,12 @@ void Searcher::RunWithProver(int rootCount, SearchResult& result) {
     }
     // A proven loss: nothing to leave out, the search picks the longest
     // resistance.
-    int kept = rootCount;
-    for (int i = 0; i < own.LostCount; ++i) {
-        if (!excluded_[own.Lost[i]]) --kept;
-        excluded_[own.Lost[i]] = true;
-    }
-    if (kept <= 0) std::fill(std::begin(excluded_), std::end(excluded_), false);
+    for (int i = 0; i < own.LostCount; ++i) excluded_[own.Lost[i]] = true;
+    // Refuted moves may lie outside our root list; what counts is whether
+    // any of the list is left.
+    int kept = 0;
+    for (int i = 0; i < rootCount; ++i) kept += !excluded_[rootList_[i].Move];
+    if (kept == 0) std::fill(std::begin(excluded_), std::end(excluded_), false);
 
     // Step 4. The search's choice among the rest, checked on a budget of its
     // own; a refuted choice is out and the search chooses again.
