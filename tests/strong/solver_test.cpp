@@ -125,6 +125,23 @@ const Shape SingleDefences[] = {
 // transposed then mirrored (the other two corners).
 constexpr int Orientations[] = {0, 3, 5, 6};
 
+// Runs check on every shape, for both attacking colours and in every
+// orientation, the position arranged with the attacker to move or not.
+template <std::size_t N, typename Check>
+void ForEachArrangement(const Shape (&shapes)[N], bool attackerToMove, Check check) {
+    for (const Shape& shape : shapes) {
+        for (const std::uint8_t attacker : {1, 2}) {
+            for (const int t : Orientations) {
+                SCOPED_TRACE(::testing::Message()
+                             << shape.Name << " colour " << int{attacker} << " symmetry " << t);
+                Position pos;
+                Arrange(pos, shape, t, attacker, attackerToMove ? attacker : Opponent(attacker));
+                check(pos, shape, t, attacker);
+            }
+        }
+    }
+}
+
 // The prover borrows quarn's global board, which holds the command loop's
 // game: a game of this size is set up there, as the loop would.
 class StrongSolvers : public ::testing::Test {
@@ -133,67 +150,45 @@ protected:
 };
 
 TEST_F(StrongSolvers, ContinuousFoursAreFoundAndPlayedToFive) {
-    for (const Shape& shape : FourWins) {
-        for (const std::uint8_t attacker : {1, 2}) {
-            for (const int t : Orientations) {
-                SCOPED_TRACE(::testing::Message()
-                             << shape.Name << " colour " << int{attacker} << " symmetry " << t);
-                Position pos;
-                Arrange(pos, shape, t, attacker, attacker);
-                SolverBudget budget;
-                budget.Nodes = 100000;
-                Square first = NoSquare;
-                EXPECT_GE(SolveVcf(pos, 20, budget, &first), 3);
-                EXPECT_TRUE(pos.MatchesRecomputation());
-                Position again = pos;
-                EXPECT_EQ(PlayOut(pos, 12), attacker);
-                EXPECT_EQ(PlayOut(again, 12, ProveWithQuarn), attacker) << "with the prover";
-            }
-        }
-    }
+    ForEachArrangement(FourWins, true, [](Position& pos, const Shape&, int, std::uint8_t attacker) {
+        SolverBudget budget;
+        budget.Nodes = 100000;
+        Square first = NoSquare;
+        EXPECT_GE(SolveVcf(pos, 20, budget, &first), 3);
+        EXPECT_TRUE(pos.MatchesRecomputation());
+        Position again = pos;
+        EXPECT_EQ(PlayOut(pos, 12), attacker);
+        EXPECT_EQ(PlayOut(again, 12, ProveWithQuarn), attacker) << "with the prover";
+    });
 }
 
 TEST_F(StrongSolvers, DoubleThreesAreFoundAndPlayedToFive) {
-    for (const Shape& shape : ThreeWins) {
-        for (const std::uint8_t attacker : {1, 2}) {
-            for (const int t : Orientations) {
-                SCOPED_TRACE(::testing::Message()
-                             << shape.Name << " colour " << int{attacker} << " symmetry " << t);
-                Position pos;
-                Arrange(pos, shape, t, attacker, attacker);
-                SolverBudget vcf;
-                vcf.Nodes = 100000;
-                EXPECT_EQ(SolveVcf(pos, 20, vcf, nullptr), 0) << "no fours on the board";
-                SolverBudget budget;
-                budget.Nodes = 100000;
-                EXPECT_TRUE(SolveVct(pos, 4, budget, nullptr));
-                Position again = pos;
-                EXPECT_EQ(PlayOut(pos, 16), attacker);
-                EXPECT_EQ(PlayOut(again, 16, ProveWithQuarn), attacker) << "with the prover";
-            }
-        }
-    }
+    ForEachArrangement(
+        ThreeWins, true, [](Position& pos, const Shape&, int, std::uint8_t attacker) {
+            SolverBudget vcf;
+            vcf.Nodes = 100000;
+            EXPECT_EQ(SolveVcf(pos, 20, vcf, nullptr), 0) << "no fours on the board";
+            SolverBudget budget;
+            budget.Nodes = 100000;
+            EXPECT_TRUE(SolveVct(pos, 4, budget, nullptr));
+            Position again = pos;
+            EXPECT_EQ(PlayOut(pos, 16), attacker);
+            EXPECT_EQ(PlayOut(again, 16, ProveWithQuarn), attacker) << "with the prover";
+        });
 }
 
 TEST_F(StrongSolvers, TheOnlyDefenceIsFound) {
-    for (const Shape& shape : SingleDefences) {
-        for (const std::uint8_t attacker : {1, 2}) {
-            for (const int t : Orientations) {
-                SCOPED_TRACE(::testing::Message()
-                             << shape.Name << " colour " << int{attacker} << " symmetry " << t);
-                Position pos;
-                Arrange(pos, shape, t, attacker, Opponent(attacker));
-                const auto key = Transform(shape.Key, t);
-                TranspositionTable table;
-                table.Resize(std::size_t{1} << 20);
-                const std::string saving = Name(SquareOf(key.first, key.second));
-                EXPECT_EQ(Name(BestMove(pos, table, 20000)), saving);
-                table.Clear();
-                EXPECT_EQ(Name(BestMove(pos, table, 20000, ProveWithQuarn)), saving)
-                    << "with the prover";
-            }
-        }
-    }
+    ForEachArrangement(SingleDefences, false,
+                       [](Position& pos, const Shape& shape, int t, std::uint8_t) {
+                           const auto key = Transform(shape.Key, t);
+                           TranspositionTable table;
+                           table.Resize(std::size_t{1} << 20);
+                           const std::string saving = Name(SquareOf(key.first, key.second));
+                           EXPECT_EQ(Name(BestMove(pos, table, 20000)), saving);
+                           table.Clear();
+                           EXPECT_EQ(Name(BestMove(pos, table, 20000, ProveWithQuarn)), saving)
+                               << "with the prover";
+                       });
 }
 
 // The prover proves the win for the side that has it, not for the other,
