@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""For each game the first engine lost (a --games-file of quarn_match), finds
+the first move of that engine after which pbrain-quarn, given a whole turn,
+proves the opponent's win, and says what pbrain-quarn made of the position
+before that move.
+
+usage: first_losing_move.py GAMES_FILE OPENINGS_FILE SIZE [TURN_MS] [ENGINE]
+"""
+import re
+import subprocess
+import sys
+
+
+def points(text):
+    return [(ord(m.group(1)) - 97, int(m.group(2)) - 1) for m in re.finditer(r'([a-z])(\d+)', text)]
+
+
+def verdict(engine, stones, size, ms):
+    """pbrain-quarn's verdict for the side to move: WIN, LOSS or open, and its move."""
+    own = len(stones) % 2  # the side to move owns the stones of this parity
+    lines = ['INFO timeout_turn %d' % ms, 'INFO show_detail 1', 'START %d' % size, 'BOARD']
+    lines += ['%d,%d,%d' % (x, y, 1 if i % 2 == own else 2) for i, (x, y) in enumerate(stones)]
+    lines += ['DONE', 'END']
+    out = subprocess.run([engine], input='\n'.join(lines) + '\n', capture_output=True,
+                         text=True).stdout.splitlines()
+    detail = next((l for l in out if l.startswith('MESSAGE') and 'nodes' in l), '')
+    reply = next((l for l in out if re.fullmatch(r'\d+,\d+', l)), None)
+    move = '%s%d' % (chr(97 + int(reply.split(',')[0])), int(reply.split(',')[1]) + 1) if reply else '?'
+    state = 'WIN' if 'proven win' in detail else 'LOSS' if 'proven loss' in detail else 'open'
+    return state, move
+
+
+def main():
+    games_path, openings_path, size = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    ms = int(sys.argv[4]) if len(sys.argv) > 4 else 1000
+    engine = sys.argv[5] if len(sys.argv) > 5 else 'build/release/pbrain-quarn'
+    openings = [len(points(l)) for l in open(openings_path) if l.strip() and not l.startswith('#')]
+    for line in open(games_path):
+        number, colour, result, moves = line.split()
+        if result != '0-1':
+            continue
+        stones = points(moves)
+        ours = 0 if colour == 'black' else 1
+        start = openings[(int(number) - 1) // 2 % len(openings)]
+        for k in range(start + 1, len(stones)):
+            if k % 2 == ours:
+                continue  # positions with the opponent to move, just after our move
+            if verdict(engine, stones[:k], size, ms)[0] != 'WIN':
+                continue
+            before, choice = verdict(engine, stones[:k - 1], size, ms)
+            x, y = stones[k - 1]
+            print('game %s: after our move %d (%s%d) the opponent wins; before it: %s, '
+                  'pbrain-quarn would play %s' % (number, k - 1, chr(97 + x), y + 1, before, choice),
+                  flush=True)
+            break
+        else:
+            print('game %s: no proven win found' % number, flush=True)
+
+
+if __name__ == '__main__':
+    main()
