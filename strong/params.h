@@ -63,15 +63,16 @@ constexpr std::int64_t DefenceGenerationCost = 8;  // solver moves one defence l
 constexpr std::int64_t VcfLeafNodes = 600;
 
 // Root prover, in percent of the turn's optimum (clock) or of the node
-// budget. Measured against pbrain-quarn at 500 ms a move: 45 % for quarn's
-// search scored better than 22 % (with the opponent's threats checked
-// separately) and than 55 %.
-constexpr int ProverOwnShare = 45;      // quarn's search on the root
-constexpr int ProverSearchShare = 20;   // then the search, softly
-constexpr int ProverSearchEnd = 75;     // and at most up to here
-constexpr int ProverCheckShare = 30;    // the check of its choice
+// budget. Measured against pbrain-quarn: 45 % for quarn's search scored
+// better than 22 % (with the opponent's threats checked separately) and than
+// 55 % at 500 ms a move; at 1 s, 40/15/40 scored 69.5 % over 100 games
+// against 62.5 % for 45/20/30.
+constexpr int ProverOwnShare = 40;      // quarn's search on the root
+constexpr int ProverSearchShare = 15;   // then the search, softly
+constexpr int ProverSearchEnd = 60;     // and at most up to here
+constexpr int ProverCheckShare = 40;    // the check of its choice
 constexpr int ProverCheckMin = 5;       // no check on less than this
-constexpr int ProverCheckEnd = 95;      // no check may end after this
+constexpr int ProverCheckEnd = 97;      // no check may end after this
 constexpr int ProverResearchShare = 5;  // a search after a refuted choice
 // Iterations of a prover call when no clock and no node limit bound the turn.
 constexpr std::int32_t ProverDefaultIterations = 20000;

@@ -355,8 +355,8 @@ void Searcher::RunWithProver(int rootCount, SearchResult& result) {
     // Step 4. The search's choice among the rest, checked on a budget of its
     // own; a refuted choice is out and the search chooses again.
     SetSlice(std::min(100, UsedPercent() + ProverSearchShare), ProverSearchEnd);
+    Deepen(result);
     for (;;) {
-        Deepen(result);
         const Square choice = result.Move;
         const int left = ProverCheckEnd - UsedPercent();
         if ((stop_ && stop_->load()) || left < ProverCheckMin || choice == NoSquare ||
@@ -364,11 +364,11 @@ void Searcher::RunWithProver(int rootCount, SearchResult& result) {
             return;
         if (!LosesAfter(choice, std::min(left, ProverCheckShare))) return;
         excluded_[choice] = true;
-        // quarn's own choice when it still stands: the move its search
-        // found hardest to refute.
+        // quarn's own choice when it still stands (the move its search found
+        // hardest to refute), checked in turn while time is left.
         if (own.Choice != NoSquare && !excluded_[own.Choice] && pos_.IsEmpty(own.Choice)) {
             result.Move = own.Choice;
-            return;
+            continue;
         }
         // The next best among the moves still in, then a short search.
         result.Move = NoSquare;
@@ -383,6 +383,7 @@ void Searcher::RunWithProver(int rootCount, SearchResult& result) {
         const int used = UsedPercent();
         SetSlice(std::min(100, used + ProverResearchShare),
                  std::min(100, used + 2 * ProverResearchShare));
+        Deepen(result);
     }
 }
 

@@ -9,8 +9,8 @@ TurnTime PlanTurn(const ClockSettings& clock) {
     const bool turnLimited = clock.TurnGiven && clock.TimeoutTurn >= 0;
     const bool matchLimited = clock.TimeoutMatch > 0 && clock.TimeLeftGiven;
     std::int64_t turn = turnLimited ? clock.TimeoutTurn : (matchLimited ? 1 << 30 : DefaultTurnMs);
-    // Kept back for answering and for a busy machine: 50 ms and 10 %.
-    std::int64_t maximum = turn - (50 + turn / 10);
+    // Kept back for answering and for a busy machine: 60 ms and 4 %.
+    std::int64_t maximum = turn - (60 + turn / 25);
     // With no game clock nothing is saved for later: the whole turn.
     std::int64_t optimum = maximum;
     if (matchLimited) {
