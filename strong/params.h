@@ -65,8 +65,9 @@ constexpr std::int64_t VcfLeafNodes = 600;
 // Root prover, in percent of the turn's optimum (clock) or of the node
 // budget. Measured against pbrain-quarn: 45 % for quarn's search scored
 // better than 22 % (with the opponent's threats checked separately) and than
-// 55 % at 500 ms a move; at 1 s, 40/15/40 scored 69.5 % over 100 games
-// against 62.5 % for 45/20/30.
+// 55 % at 500 ms a move. At 1 s, these shares (with the replacement of a
+// refuted choice checked too, and 900 ms of the turn) scored 69.5 % over 100
+// games against 62.5 % for 45/20/30; a 50 % check scored the same.
 constexpr int ProverOwnShare = 40;      // quarn's search on the root
 constexpr int ProverSearchShare = 15;   // then the search, softly
 constexpr int ProverSearchEnd = 60;     // and at most up to here
