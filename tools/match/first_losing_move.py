@@ -5,7 +5,10 @@ proves the opponent's win, and says what pbrain-quarn made of the position
 before that move.
 
 usage: first_losing_move.py GAMES_FILE OPENINGS_FILE SIZE [TURN_MS] [ENGINE]
+                           [--first-opening K]
+(K as given to quarn_match: the run began at opening K + 1.)
 """
+import argparse
 import re
 import subprocess
 import sys
@@ -31,17 +34,23 @@ def verdict(engine, stones, size, ms):
 
 
 def main():
-    games_path, openings_path, size = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    ms = int(sys.argv[4]) if len(sys.argv) > 4 else 1000
-    engine = sys.argv[5] if len(sys.argv) > 5 else 'build/release/pbrain-quarn'
-    openings = [len(points(l)) for l in open(openings_path) if l.strip() and not l.startswith('#')]
-    for line in open(games_path):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('games')
+    parser.add_argument('openings')
+    parser.add_argument('size', type=int)
+    parser.add_argument('turn_ms', type=int, nargs='?', default=1000)
+    parser.add_argument('engine', nargs='?', default='build/release/pbrain-quarn')
+    parser.add_argument('--first-opening', type=int, default=0)
+    args = parser.parse_args()
+    size, ms, engine = args.size, args.turn_ms, args.engine
+    openings = [len(points(l)) for l in open(args.openings) if l.strip() and not l.startswith('#')]
+    for line in open(args.games):
         number, colour, result, moves = line.split()
         if result != '0-1':
             continue
         stones = points(moves)
         ours = 0 if colour == 'black' else 1
-        start = openings[(int(number) - 1) // 2 % len(openings)]
+        start = openings[(args.first_opening + (int(number) - 1) // 2) % len(openings)]
         for k in range(start + 1, len(stones)):
             if k % 2 == ours:
                 continue  # positions with the opponent to move, just after our move
