@@ -85,6 +85,7 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
     if (depth <= 0 && otherFives == 0) {
         SolverBudget budget;
         budget.Nodes = VcfLeafNodes;
+        budget.VcfCache = &vcfCache_;
         const int plies = SolveVcf(pos_, VcfLeafDepth, budget, nullptr);
         if (plies) return Win - (ply + plies);
         // A double-threat point of the opponent (a four with an open three,
@@ -295,7 +296,9 @@ SearchResult Searcher::Run() {
     const auto share = [&](std::int64_t nodes) {
         return limits_.MaxNodes ? std::min(nodes, limits_.MaxNodes / 5) : nodes;
     };
+    vcfCache_.Clear();
     SolverBudget budget;
+    budget.VcfCache = &vcfCache_;
     budget.Nodes = share(VcfRootNodes);
     budget.UseClock = limits_.UseClock;
     budget.Deadline = limits_.Start + std::chrono::milliseconds(limits_.OptimumMs / 10);
@@ -397,6 +400,7 @@ void Searcher::RunWithSolvers(int rootCount, SearchResult& result) {
     threatCache_.Clear();
     SolverBudget threats;
     threats.Cache = &threatCache_;
+    threats.VcfCache = &vcfCache_;
     threats.Nodes = share(VctRootNodes);
     threats.UseClock = limits_.UseClock;
     threats.Deadline = limits_.Start + std::chrono::milliseconds(limits_.OptimumMs / 4);
@@ -413,6 +417,7 @@ void Searcher::RunWithSolvers(int rootCount, SearchResult& result) {
     // best-ordered root moves after which it still does are left out.
     SolverBudget guard;
     guard.Cache = &threatCache_;
+    guard.VcfCache = &vcfCache_;
     guard.Nodes = share(VctGuardNodes);
     guard.UseClock = limits_.UseClock;
     guard.Deadline = limits_.Start + std::chrono::milliseconds(limits_.OptimumMs * 9 / 20);

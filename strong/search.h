@@ -85,6 +85,7 @@ private:
     // Root moves after which the opponent wins by threats.
     bool excluded_[SquareCount] = {};
     ThreatCache threatCache_;
+    ThreatCache vcfCache_;               // of every continuous-four search of this turn
     ScoredMove rootList_[MoveListSize];  // root moves, best ordered first
     // Current slice of the iterative deepening (see SetSlice).
     std::int64_t softMs_ = 0, hardMs_ = 0, softNodes_ = 0, hardNodes_ = 0;

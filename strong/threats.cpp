@@ -23,6 +23,9 @@ namespace {
 // position before m, or 0.
 int TryFour(Position& pos, Square m, int maxFours, SolverBudget& budget);
 
+// The fours of Attack, once the position holds no win on the board.
+int AttackByFours(Position& pos, int maxFours, SolverBudget& budget, Square* firstMove);
+
 int Attack(Position& pos, int maxFours, SolverBudget& budget, Square* firstMove) {
     const std::uint8_t side = pos.SideToMove();
     const std::uint8_t other = Opponent(side);
@@ -39,6 +42,19 @@ int Attack(Position& pos, int maxFours, SolverBudget& budget, Square* firstMove)
         return 3;
     }
     if (maxFours <= 0) return 0;
+    ThreatCache* cache = budget.VcfCache;
+    const std::uint64_t key = pos.Key();
+    if (cache && cache->Known(key) >= maxFours) return 0;
+    const int plies = AttackByFours(pos, maxFours, budget, firstMove);
+    // A search cut short by the budget proves nothing.
+    if (cache && plies == 0 && budget.Nodes > 0) cache->Store(key, maxFours);
+    return plies;
+}
+
+int AttackByFours(Position& pos, int maxFours, SolverBudget& budget, Square* firstMove) {
+    const std::uint8_t side = pos.SideToMove();
+    const std::uint8_t other = Opponent(side);
+    const int defenderFives = pos.ThreatCount(other, ThreatFive);
 
     // Step 2. A defender four must be blocked, and only a block that is a
     // four itself keeps the initiative.

@@ -44,7 +44,10 @@ struct SolverBudget {
     std::int64_t Nodes = 0;
     bool UseClock = false;
     std::chrono::steady_clock::time_point Deadline = {};
-    ThreatCache* Cache = nullptr;  // optional
+    ThreatCache* Cache = nullptr;  // optional, for SolveVct
+    // Optional, for SolveVcf: positions shown to hold no win within so many
+    // fours. The same fours played in another order meet there again.
+    ThreatCache* VcfCache = nullptr;
 
     std::uint32_t Moves = 0;  // moves counted so far, for the clock
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,6 +161,46 @@ TEST_F(StrongSolvers, ContinuousFoursAreFoundAndPlayedToFive) {
         EXPECT_EQ(PlayOut(pos, 12), attacker);
         EXPECT_EQ(PlayOut(again, 12, ProveWithQuarn), attacker) << "with the prover";
     });
+}
+
+// The cache of positions without a win by fours: a search cut short by its
+// budget must leave nothing there that hides a win from the next one. Random
+// crowded positions give wins of several fours in a row.
+TEST_F(StrongSolvers, ContinuousFourCacheKeepsOnlyCompleteSearches) {
+    std::mt19937 random(11);
+    int longWins = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        Position pos;
+        pos.Reset(Size);
+        for (int placed = 0; placed < 30;) {
+            const Square s =
+                SquareOf(static_cast<int>(random() % 11) + 2, static_cast<int>(random() % 11) + 2);
+            if (!pos.IsEmpty(s) || pos.ThreatAt(pos.SideToMove(), s) == ThreatFive) continue;
+            pos.Play(s);
+            ++placed;
+        }
+        const std::uint8_t side = pos.SideToMove();
+        if (pos.ThreatCount(side, ThreatFive) || pos.ThreatCount(Opponent(side), ThreatFive))
+            continue;
+        SolverBudget full;
+        full.Nodes = 100000;
+        const int plies = SolveVcf(pos, 20, full, nullptr);
+        if (plies < 5) continue;
+        ++longWins;
+        auto cache = std::make_unique<ThreatCache>();  // 1 MiB: not on the stack
+        cache->Clear();
+        for (const std::int64_t nodes : {1, 2, 3, 5, 8, 100000}) {
+            SolverBudget budget;
+            budget.Nodes = nodes;
+            budget.VcfCache = cache.get();
+            const int found = SolveVcf(pos, 20, budget, nullptr);
+            if (nodes == 100000) {
+                EXPECT_EQ(found, plies) << "trial " << trial;
+            }
+        }
+        EXPECT_TRUE(pos.MatchesRecomputation());
+    }
+    EXPECT_GE(longWins, 5) << "too few positions with a win of two fours or more";
 }
 
 TEST_F(StrongSolvers, DoubleThreesAreFoundAndPlayedToFive) {
