@@ -13,7 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from first_losing_move import points, verdict  # noqa: E402
+from first_losing_move import name, opening_lines, points, verdict  # noqa: E402
 
 
 def replies(stones, size):
@@ -29,10 +29,6 @@ def replies(stones, size):
     return sorted(near, key=lambda p: (p[1], p[0]))
 
 
-def name(p):
-    return '%s%d' % (chr(97 + p[0]), p[1] + 1)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('openings')
@@ -42,7 +38,7 @@ def main():
     parser.add_argument('--turn-ms', type=int, default=1000)
     parser.add_argument('--engine', default='build/release/pbrain-quarn')
     args = parser.parse_args()
-    lines = [l for l in open(args.openings) if l.strip() and not l.startswith('#')]
+    lines = opening_lines(args.openings)
     decided = 0
     for k in range(args.first_opening, args.first_opening + args.count):
         stones = points(lines[k % len(lines)])

@@ -18,6 +18,15 @@ def points(text):
     return [(ord(m.group(1)) - 97, int(m.group(2)) - 1) for m in re.finditer(r'([a-z])(\d+)', text)]
 
 
+def opening_lines(path):
+    """The openings of a file, one a line, without blanks and comments."""
+    return [l for l in open(path) if l.strip() and not l.startswith('#')]
+
+
+def name(p):
+    return '%s%d' % (chr(97 + p[0]), p[1] + 1)
+
+
 def verdict(engine, stones, size, ms):
     """pbrain-quarn's verdict for the side to move: WIN, LOSS or open, and its move."""
     own = len(stones) % 2  # the side to move owns the stones of this parity
@@ -28,7 +37,7 @@ def verdict(engine, stones, size, ms):
                          text=True).stdout.splitlines()
     detail = next((l for l in out if l.startswith('MESSAGE') and 'nodes' in l), '')
     reply = next((l for l in out if re.fullmatch(r'\d+,\d+', l)), None)
-    move = '%s%d' % (chr(97 + int(reply.split(',')[0])), int(reply.split(',')[1]) + 1) if reply else '?'
+    move = name(tuple(int(v) for v in reply.split(','))) if reply else '?'
     state = 'WIN' if 'proven win' in detail else 'LOSS' if 'proven loss' in detail else 'open'
     return state, move
 
@@ -43,7 +52,7 @@ def main():
     parser.add_argument('--first-opening', type=int, default=0)
     args = parser.parse_args()
     size, ms, engine = args.size, args.turn_ms, args.engine
-    openings = [len(points(l)) for l in open(args.openings) if l.strip() and not l.startswith('#')]
+    openings = [len(points(l)) for l in opening_lines(args.openings)]
     for line in open(args.games):
         number, colour, result, moves = line.split()
         if result != '0-1':
