@@ -40,8 +40,13 @@ constexpr std::int16_t ThreatWeight[ThreatKinds] = {
 // 79.5 % against pbrain-quarn over 100 games at 1 s where 20 (the opponent's
 // counted 1.25 times) scored 69.5 %; 24 did no better in self-play.
 constexpr int OpponentScale16 = 16;
-// Side to move's bonus for holding the move.
-constexpr int Tempo = 20;
+// Side to move's bonus for holding the move. A move adds far more to its
+// colour's square values than it takes from the other's, so without it the
+// score swings by several hundred points from one depth to the next. 400
+// beat 20 by a wide margin (72 % against pbrain-quarn on 20x20 at 1 s,
+// where 20 scored 60 %); in self-play 300 beat 200 and 400 beat 300 by
+// +106 and +58 Elo, and 500 scored the same as 400.
+constexpr int Tempo = 400;
 
 // Move ordering: score of a square for the side to move, by the threat it
 // makes for itself and the one it takes away from the opponent.
