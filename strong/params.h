@@ -57,6 +57,13 @@ constexpr std::int32_t DefenceOrder[ThreatKinds] = {0, 1500, 8000, 1200, 15000, 
 constexpr int AspirationWindow = 60;
 constexpr int LateMoveReductionFrom = 4;  // moves tried before reductions start
 constexpr int MaxBranching = 30;          // candidates kept at an ordinary node
+// A leaf facing a threat of the opponent searches its answers, but only
+// this many plies past the iteration's depth; then the static value stands.
+// Chains of threats and answers up to twice the depth plus 8 made nearly
+// all of the tree (on a 20x20 middle game, 1 300 of 147 000 nodes at depth
+// 5 were ordinary); 4 plies beat that by +70 +- 49 Elo in self-play and
+// scored 75 % against pbrain-quarn on 20x20 at 1 s (72 % before).
+constexpr int ThreatExtensionPlies = 4;
 constexpr int VcfLeafDepth = 12;          // four-moves a leaf solver may play
 constexpr int VcfRootDepth = 30;
 constexpr std::int64_t VcfRootNodes = 20000;

@@ -92,7 +92,7 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
         // two open threes) wins next move unless answered: not quiet either.
         const bool underDouble =
             pos_.ThreatCount(other, ThreatFourThree) || pos_.ThreatCount(other, ThreatThreeThree);
-        if ((!underThree && !underDouble) || ply >= 2 * rootDepth_ + 8) {
+        if ((!underThree && !underDouble) || ply >= rootDepth_ + ThreatExtensionPlies) {
             const int eval = Evaluate(pos_);
             return eval;
         }
