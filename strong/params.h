@@ -55,8 +55,14 @@ constexpr std::int32_t DefenceOrder[ThreatKinds] = {0, 1500, 8000, 1200, 15000, 
 
 // Search.
 constexpr int AspirationWindow = 60;
-constexpr int LateMoveReductionFrom = 4;  // moves tried before reductions start
+constexpr int LateMoveReductionFrom = 4;  // moves tried at a PV node before reductions start
 constexpr int MaxBranching = 30;          // candidates kept at an ordinary node
+// Quiet moves (no open three or better for either colour, not a killer)
+// tried at a non-PV node of depth d < LateMovePruningDepth. With the
+// reductions from depth 2 it scored +38 +- 48 Elo in self-play and 81 %
+// against pbrain-quarn on 20x20 at 1 s (75 % without).
+constexpr int LateMovePruningDepth = 4;
+constexpr int LateMoveCount[LateMovePruningDepth] = {0, 5, 8, 13};
 // A leaf facing a threat of the opponent searches its answers, but only
 // this many plies past the iteration's depth; then the static value stands.
 // Chains of threats and answers up to twice the depth plus 8 made nearly

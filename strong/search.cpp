@@ -157,13 +157,19 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
         const bool quiet = pos_.ThreatAt(side, m) < ThreatThree &&
                            pos_.ThreatAt(other, m) < ThreatThree && m != killer_[ply][0] &&
                            m != killer_[ply][1];
+        // Late quiet moves near the leaves: the ordering has seen them, and
+        // a quiet move there rarely beats the threats ordered before it.
+        if (!pvNode && ply > 0 && quiet && depth < LateMovePruningDepth &&
+            i >= LateMoveCount[depth] && best > -WinBound)
+            continue;
         pos_.Play(m);
         int score;
         if (i == 0) {
             score = -Search(-beta, -alpha, childDepth, ply + 1, pvNode);
         } else {
             int reduction = 0;
-            if (depth >= 3 && i >= LateMoveReductionFrom && quiet) reduction = i >= 12 ? 2 : 1;
+            if (depth >= 2 && i >= (pvNode ? LateMoveReductionFrom : 2) && quiet)
+                reduction = i >= 16 && depth >= 6 ? 3 : i >= 8 && depth >= 4 ? 2 : 1;
             score = -Search(-alpha - 1, -alpha, childDepth - reduction, ply + 1, false);
             if (score > alpha && reduction)
                 score = -Search(-alpha - 1, -alpha, childDepth, ply + 1, false);
