@@ -159,7 +159,7 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
                            m != killer_[ply][1];
         // Late quiet moves near the leaves: the ordering has seen them, and
         // a quiet move there rarely beats the threats ordered before it.
-        if (!pvNode && ply > 0 && quiet && depth < LateMovePruningDepth &&
+        if (!pvNode && ply > 0 && quiet && depth > 0 && depth < LateMovePruningDepth &&
             i >= LateMoveCount[depth] && best > -WinBound)
             continue;
         pos_.Play(m);
