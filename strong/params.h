@@ -70,7 +70,7 @@ constexpr int LateMoveCount[LateMovePruningDepth] = {0, 5, 8, 13};
 // 5 were ordinary); 4 plies beat that by +70 +- 49 Elo in self-play and
 // scored 75 % against pbrain-quarn on 20x20 at 1 s (72 % before).
 constexpr int ThreatExtensionPlies = 4;
-constexpr int VcfLeafDepth = 12;          // four-moves a leaf solver may play
+constexpr int VcfLeafDepth = 12;  // four-moves a leaf solver may play
 constexpr int VcfRootDepth = 30;
 constexpr std::int64_t VcfRootNodes = 20000;
 constexpr int VcfInsideVctDepth = 10;           // four-moves of the solver inside a threat search
