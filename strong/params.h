@@ -55,8 +55,10 @@ constexpr std::int32_t DefenceOrder[ThreatKinds] = {0, 1500, 8000, 1200, 15000, 
 
 // Search.
 constexpr int AspirationWindow = 60;
-constexpr int LateMoveReductionFrom = 4;  // moves tried at a PV node before reductions start
-constexpr int MaxBranching = 30;          // candidates kept at an ordinary node
+// Moves tried before reductions start, at a PV node and elsewhere.
+constexpr int LateMoveReductionFrom = 4;
+constexpr int LateMoveReductionFromNonPv = 2;
+constexpr int MaxBranching = 30;  // candidates kept at an ordinary node
 // Quiet moves (no open three or better for either colour, not a killer)
 // tried at a non-PV node of depth d < LateMovePruningDepth. With the
 // reductions from depth 2 it scored +38 +- 48 Elo in self-play and 81 %
