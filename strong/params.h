@@ -79,9 +79,8 @@ constexpr int VcfInsideVctDepth = 10;           // four-moves of the solver insi
 constexpr int VctRootDepth = 6;                 // threat moves of the root's threat search
 constexpr std::int64_t VctRootNodes = 30000;    // our own threat search at the root
 constexpr std::int64_t VctGuardNodes = 200000;  // the opponent's, before and after root moves
-constexpr int VctGuardMoves = 12;
-constexpr std::int64_t DefenceGenerationCost = 8;  // solver moves one defence list costs // root
-                                                   // moves checked against its threats
+constexpr int VctGuardMoves = 12;               // root moves checked against its threats
+constexpr std::int64_t DefenceGenerationCost = 8;  // solver moves one defence list costs
 constexpr std::int64_t VcfLeafNodes = 600;
 
 // Root prover, in percent of the turn's optimum (clock) or of the node
