@@ -1,0 +1,246 @@
+// Fits the strong engine's evaluation weights (params.h: PatternWeight,
+// ThreatWeight, Tempo) to the results of played games, by the logistic
+// least-squares method common in chess engines: every quiet position of
+// every game gets the probability sigmoid(k * eval) that the side to move
+// wins; k is fitted first with the weights as they stand, then each weight
+// is moved while the squared error against the results falls.
+//
+// usage: quarn_tune_eval [--skip N] [--size S] GAMES_FILE... [--size S GAMES_FILE...]
+// A games file holds one game a line, as quarn_match --games-file writes it:
+// number, engine 1's colour, result for engine 1, the moves from black's
+// first (a1 = the corner). Draws count 0.5. --size gives the board of the
+// files after it (15 until one is given); --skip leaves out the first N
+// positions of each game (6), which the openings chose.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "strong/evaluation.h"
+#include "strong/params.h"
+#include "strong/position.h"
+
+namespace {
+
+using namespace quarn::strong;
+using quarn::CellOpp;
+using quarn::CellOwn;
+
+// Weights fitted: the line patterns Block1..Flex4, the combinations that
+// carry a weight of their own, and the tempo.
+constexpr int FirstPattern = PatternBlock1;
+constexpr int PatternParams = PatternFive - FirstPattern;  // Block1..Flex4
+constexpr Threat ThreatParams[] = {ThreatThree, ThreatThreeThree, ThreatFour, ThreatFourThree,
+                                   ThreatFlexFour};
+constexpr int ThreatParamCount = static_cast<int>(std::size(ThreatParams));
+constexpr int ParamCount = PatternParams + ThreatParamCount + 1;  // + tempo
+constexpr int TempoParam = ParamCount - 1;
+
+using Features = std::array<std::int16_t, ParamCount>;
+
+struct Sample {
+    Features F;    // side to move's counts minus the opponent's; tempo 1
+    float Result;  // 1 when the side to move won, 0 lost, 0.5 drawn
+};
+
+std::array<double, ParamCount> CurrentWeights() {
+    std::array<double, ParamCount> w{};
+    for (int p = 0; p < PatternParams; ++p) w[p] = PatternWeight[FirstPattern + p];
+    for (int t = 0; t < ThreatParamCount; ++t) w[PatternParams + t] = ThreatWeight[ThreatParams[t]];
+    w[TempoParam] = Tempo;
+    return w;
+}
+
+// A position counts when its value is static: no five to make or to stop,
+// no open four to make.
+bool Quiet(const Position& pos) {
+    const std::uint8_t side = pos.SideToMove();
+    const std::uint8_t other = Opponent(side);
+    return !pos.ThreatCount(side, ThreatFive) && !pos.ThreatCount(other, ThreatFive) &&
+           !pos.ThreatCount(side, ThreatFlexFour);
+}
+
+Features Extract(const Position& pos) {
+    Features f{};
+    const std::uint8_t side = pos.SideToMove();
+    for (int i = 0; i < pos.SquareTotal(); ++i) {
+        const Square s = pos.Squares()[i];
+        if (!pos.IsEmpty(s)) continue;
+        for (const std::uint8_t c : {side, Opponent(side)}) {
+            const int sign = c == side ? 1 : -1;
+            for (int d = 0; d < DirectionCount; ++d) {
+                const int p = pos.PatternAt(c, s, d);
+                if (p >= FirstPattern && p < PatternFive) f[p - FirstPattern] += sign;
+            }
+            for (int t = 0; t < ThreatParamCount; ++t)
+                if (pos.ThreatAt(c, s) == ThreatParams[t]) f[PatternParams + t] += sign;
+        }
+    }
+    f[TempoParam] = 1;
+    return f;
+}
+
+double Eval(const Features& f, const std::array<double, ParamCount>& w) {
+    double e = 0;
+    for (int i = 0; i < ParamCount; ++i) e += f[i] * w[i];
+    return e;
+}
+
+double Error(const std::vector<Sample>& samples, const std::array<double, ParamCount>& w,
+             double k) {
+    if (samples.empty()) return 0;
+    double sum = 0;
+    for (const Sample& s : samples) {
+        const double p = 1 / (1 + std::exp(-k * Eval(s.F, w)));
+        sum += (s.Result - p) * (s.Result - p);
+    }
+    return sum / static_cast<double>(samples.size());
+}
+
+// Reads one game line; false when it is not one.
+bool ReadGame(const std::string& line, std::string& moves, double& blackScore) {
+    std::istringstream in(line);
+    std::string number, colour, result;
+    if (!(in >> number >> colour >> result >> moves)) return false;
+    double engine1 = result == "1-0" ? 1 : result == "0-1" ? 0 : 0.5;
+    blackScore = colour == "black" ? engine1 : 1 - engine1;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int skip = 6;
+    int size = 15;
+    std::vector<std::pair<std::string, int>> files;  // name, board size
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--skip" && i + 1 < argc)
+            skip = std::atoi(argv[++i]);
+        else if (a == "--size" && i + 1 < argc)
+            size = std::atoi(argv[++i]);
+        else
+            files.emplace_back(a, size);
+    }
+    if (files.empty() || size < 5 || size > 20) {
+        std::fprintf(stderr,
+                     "usage: quarn_tune_eval [--skip N] [--size S] GAMES_FILE... "
+                     "[--size S GAMES_FILE...]\n");
+        return 2;
+    }
+    const auto weights = CurrentWeights();
+    std::vector<Sample> train, check;
+    int games = 0;
+    Position pos;
+    for (const auto& [name, boardSize] : files) {
+        std::ifstream file(name);
+        if (!file) {
+            std::fprintf(stderr, "cannot read %s\n", name.c_str());
+            return 2;
+        }
+        std::string line;
+        while (std::getline(file, line)) {
+            std::string moves;
+            double blackScore = 0;
+            if (!ReadGame(line, moves, blackScore)) continue;
+            // Stones as letter + number, a1 the corner; a game with a point
+            // off the board or played twice is left out.
+            std::vector<Square> stones;
+            bool valid = true;
+            pos.Reset(boardSize);
+            for (std::size_t j = 0; j < moves.size() && valid;) {
+                const int x = moves[j] - 'a';
+                std::size_t end = j + 1;
+                while (end < moves.size() && moves[end] >= '0' && moves[end] <= '9') ++end;
+                const int y = std::atoi(moves.substr(j + 1, end - j - 1).c_str()) - 1;
+                valid = x >= 0 && x < boardSize && y >= 0 && y < boardSize;
+                if (valid) {
+                    const Square s = SquareOf(x, y);
+                    valid = pos.IsEmpty(s);
+                    if (valid) pos.Place(s, CellOwn);
+                    stones.push_back(s);
+                }
+                j = end;
+            }
+            if (!valid) {
+                std::fprintf(stderr, "%s: left out: %s\n", name.c_str(), line.c_str());
+                continue;
+            }
+            pos.Reset(size);
+            std::vector<Sample>& into = games % 10 == 9 ? check : train;
+            ++games;
+            for (std::size_t k = 0; k < stones.size(); ++k) {
+                if (static_cast<int>(k) >= skip && Quiet(pos)) {
+                    const Features f = Extract(pos);
+                    // The fitted model must be the engine's evaluation.
+                    if (static_cast<int>(std::lround(Eval(f, weights))) != Evaluate(pos)) {
+                        std::fprintf(stderr, "features do not give the evaluation\n");
+                        return 1;
+                    }
+                    const double black = blackScore;
+                    const bool blackToMove = pos.SideToMove() == CellOwn;
+                    into.push_back({f, static_cast<float>(blackToMove ? black : 1 - black)});
+                }
+                pos.Place(stones[k], k % 2 == 0 ? CellOwn : CellOpp);
+            }
+        }
+    }
+    std::printf("%d games, %zu positions to fit, %zu to check\n", games, train.size(),
+                check.size());
+    if (train.empty()) return 1;
+
+    // k: the scale at which the weights as they stand fit best (a scan in
+    // factors of 1.1, then halving steps around the best).
+    double k = 1e-4;
+    double best = Error(train, weights, k);
+    for (double step = 1.1; step > 1.0001; step = std::sqrt(step)) {
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const double f : {step, 1 / step}) {
+                const double e = Error(train, weights, k * f);
+                if (e < best) {
+                    best = e;
+                    k *= f;
+                    moved = true;
+                }
+            }
+        }
+    }
+    std::printf("k %.6g: error %.6f (check %.6f)\n", k, best, Error(check, weights, k));
+
+    // Each weight moved in steps of a tenth of itself, then smaller, while
+    // the error falls.
+    auto w = weights;
+    for (double fraction = 0.1; fraction >= 0.0125; fraction /= 2) {
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (int i = 0; i < ParamCount; ++i) {
+                const double step = std::max(1.0, std::round(std::abs(w[i]) * fraction));
+                for (const double delta : {step, -step}) {
+                    auto trial = w;
+                    trial[i] += delta;
+                    if (trial[i] < 0) continue;
+                    const double e = Error(train, trial, k);
+                    if (e < best) {
+                        best = e;
+                        w = trial;
+                        moved = true;
+                        break;
+                    }
+                }
+            }
+        }
+        std::printf("steps of %.4f: error %.6f (check %.6f)\n", fraction, best, Error(check, w, k));
+    }
+    const char* names[ParamCount] = {"Block1", "Flex1",     "Block2",   "Flex2", "Block3",
+                                     "Flex3",  "Block4",    "Flex4",    "Three", "ThreeThree",
+                                     "Four",   "FourThree", "FlexFour", "Tempo"};
+    for (int i = 0; i < ParamCount; ++i)
+        std::printf("%-10s %6.0f -> %6.0f\n", names[i], weights[i], w[i]);
+    return 0;
+}
