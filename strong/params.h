@@ -9,29 +9,31 @@
 namespace quarn::strong {
 
 // Value of an empty square for a colour, by the pattern a stone of that
-// colour there would make on one line (summed over the four lines).
-// Range searched: each 0..2x the value shown.
+// colour there would make on one line (summed over the four lines), and
+// extra by what its four lines make together. Set halfway between the
+// hand-tuned values and those fitted to the results of 3 600 self-play games
+// (tools/tune): the fitted set lost by -91 +- 50 Elo in self-play, the
+// halfway set won by +47 +- 49 and scored 83 % against pbrain-quarn on
+// 20x20 at 1 s (81 % before).
 constexpr std::int16_t PatternWeight[PatternCount] = {
     0,     // None
-    1,     // Block1
-    3,     // Flex1
+    2,     // Block1
+    2,     // Flex1
     6,     // Block2
-    16,    // Flex2
-    18,    // Block3
-    60,    // Flex3
-    48,    // Block4
-    300,   // Flex4
+    18,    // Flex2
+    36,    // Block3
+    35,    // Flex3
+    36,    // Block4
+    211,   // Flex4
     1000,  // Five
 };
-
-// Extra value of a square by what its four lines make together.
 constexpr std::int16_t ThreatWeight[ThreatKinds] = {
     0,    // None
-    0,    // Three
-    120,  // ThreeThree
-    0,    // Four
-    250,  // FourThree
-    400,  // FlexFour
+    30,   // Three
+    155,  // ThreeThree
+    155,  // Four
+    750,  // FourThree
+    200,  // FlexFour
     0,    // Five
 };
 
@@ -45,8 +47,9 @@ constexpr int OpponentScale16 = 16;
 // score swings by several hundred points from one depth to the next. 400
 // beat 20 by a wide margin (72 % against pbrain-quarn on 20x20 at 1 s,
 // where 20 scored 60 %); in self-play 300 beat 200 and 400 beat 300 by
-// +106 and +58 Elo, and 500 scored the same as 400.
-constexpr int Tempo = 400;
+// +106 and +58 Elo, and 500 scored the same as 400. Moved with the square
+// weights above, halfway to the fitted 616.
+constexpr int Tempo = 508;
 
 // Move ordering: score of a square for the side to move, by the threat it
 // makes for itself and the one it takes away from the opponent.
