@@ -61,6 +61,12 @@ constexpr int AspirationWindow = 60;
 // Moves tried before reductions start, at a PV node and elsewhere.
 constexpr int LateMoveReductionFrom = 4;
 constexpr int LateMoveReductionFromNonPv = 2;
+// A reduction of 2 plies from this move at this depth or more, 3 from the
+// later move at the greater depth (1 otherwise).
+constexpr int ReductionTwoFrom = 8;
+constexpr int ReductionTwoDepth = 4;
+constexpr int ReductionThreeFrom = 16;
+constexpr int ReductionThreeDepth = 6;
 constexpr int MaxBranching = 30;  // candidates kept at an ordinary node
 // Quiet moves (no open three or better for either colour, not a killer)
 // tried at a non-PV node of depth d < LateMovePruningDepth. With the

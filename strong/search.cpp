@@ -170,7 +170,9 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
             int reduction = 0;
             if (depth >= 2 && i >= (pvNode ? LateMoveReductionFrom : LateMoveReductionFromNonPv) &&
                 quiet)
-                reduction = i >= 16 && depth >= 6 ? 3 : i >= 8 && depth >= 4 ? 2 : 1;
+                reduction = i >= ReductionThreeFrom && depth >= ReductionThreeDepth ? 3
+                            : i >= ReductionTwoFrom && depth >= ReductionTwoDepth   ? 2
+                                                                                    : 1;
             score = -Search(-alpha - 1, -alpha, childDepth - reduction, ply + 1, false);
             if (score > alpha && reduction)
                 score = -Search(-alpha - 1, -alpha, childDepth, ply + 1, false);
