@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s: left out: %s\n", name.c_str(), line.c_str());
                 continue;
             }
-            pos.Reset(size);
+            pos.Reset(boardSize);
             std::vector<Sample>& into = games % 10 == 9 ? check : train;
             ++games;
             for (std::size_t k = 0; k < stones.size(); ++k) {
@@ -185,6 +185,13 @@ int main(int argc, char** argv) {
                     const double black = blackScore;
                     const bool blackToMove = pos.SideToMove() == CellOwn;
                     into.push_back({f, static_cast<float>(blackToMove ? black : 1 - black)});
+                }
+                // Read and replayed on the same board: a stone that falls on
+                // the padding would corrupt every feature after it.
+                if (!pos.IsEmpty(stones[k])) {
+                    std::fprintf(stderr, "%s: a stone off the board: %s\n", name.c_str(),
+                                 line.c_str());
+                    return 1;
                 }
                 pos.Place(stones[k], k % 2 == 0 ? CellOwn : CellOpp);
             }
