@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "protocol/engine_process.h"
+#include "tools/common/move_text.h"
 
 namespace {
 
@@ -43,55 +44,31 @@ struct Options {
 };
 Options Opt;
 
-struct Point {
-    int X, Y;
-};
+using quarn::tools::Point;
 
 // Openings as lists of points, black first.
 std::vector<std::vector<Point>> Openings;
 
 // "h8i9j7": letter = x, number = y + 1; or "0,0, 1,-1": offsets from the centre.
 std::optional<std::vector<Point>> ParseOpening(const std::string& line, int size) {
+    if (line.find(',') == std::string::npos) return quarn::tools::ParseMoveText(line, size);
+    std::vector<int> numbers;
+    const char* p = line.c_str();
+    char* end = nullptr;
+    for (;;) {
+        while (*p == ' ' || *p == ',') ++p;
+        if (!*p || *p == '\r' || *p == '\n') break;
+        const long v = std::strtol(p, &end, 10);
+        // Beyond any board: refused before the sums below can overflow.
+        if (end == p || v < -100 || v > 100) return std::nullopt;
+        numbers.push_back(static_cast<int>(v));
+        p = end;
+    }
+    if (numbers.size() % 2) return std::nullopt;
     std::vector<Point> points;
-    if (line.find(',') != std::string::npos) {
-        std::vector<int> numbers;
-        const char* p = line.c_str();
-        char* end = nullptr;
-        for (;;) {
-            while (*p == ' ' || *p == ',') ++p;
-            if (!*p || *p == '\r' || *p == '\n') break;
-            const long v = std::strtol(p, &end, 10);
-            if (end == p) return std::nullopt;
-            numbers.push_back(static_cast<int>(v));
-            p = end;
-        }
-        if (numbers.size() % 2) return std::nullopt;
-        for (std::size_t i = 0; i < numbers.size(); i += 2)
-            points.push_back({numbers[i] + size / 2, numbers[i + 1] + size / 2});
-    } else {
-        std::size_t i = 0;
-        while (i < line.size()) {
-            const char c = line[i];
-            if (c == ' ' || c == '\r' || c == '\n') {
-                ++i;
-                continue;
-            }
-            if (c < 'a' || c > 'z') return std::nullopt;
-            ++i;
-            int y = 0;
-            const std::size_t start = i;
-            while (i < line.size() && line[i] >= '0' && line[i] <= '9')
-                y = y * 10 + (line[i++] - '0');
-            if (i == start) return std::nullopt;
-            points.push_back({c - 'a', y - 1});
-        }
-    }
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const Point& a = points[i];
-        if (a.X < 0 || a.Y < 0 || a.X >= size || a.Y >= size) return std::nullopt;
-        for (std::size_t j = 0; j < i; ++j)
-            if (points[j].X == a.X && points[j].Y == a.Y) return std::nullopt;
-    }
+    for (std::size_t i = 0; i < numbers.size(); i += 2)
+        points.push_back({numbers[i] + size / 2, numbers[i + 1] + size / 2});
+    if (!quarn::tools::OnBoardAndDistinct(points, size)) return std::nullopt;
     return points;
 }
 

@@ -24,6 +24,7 @@
 #include "strong/evaluation.h"
 #include "strong/params.h"
 #include "strong/position.h"
+#include "tools/common/move_text.h"
 
 namespace {
 
@@ -148,29 +149,14 @@ int main(int argc, char** argv) {
             std::string moves;
             double blackScore = 0;
             if (!ReadGame(line, moves, blackScore)) continue;
-            // Stones as letter + number, a1 the corner; a game with a point
-            // off the board or played twice is left out.
-            std::vector<Square> stones;
-            bool valid = true;
-            pos.Reset(boardSize);
-            for (std::size_t j = 0; j < moves.size() && valid;) {
-                const int x = moves[j] - 'a';
-                std::size_t end = j + 1;
-                while (end < moves.size() && moves[end] >= '0' && moves[end] <= '9') ++end;
-                const int y = std::atoi(moves.substr(j + 1, end - j - 1).c_str()) - 1;
-                valid = x >= 0 && x < boardSize && y >= 0 && y < boardSize;
-                if (valid) {
-                    const Square s = SquareOf(x, y);
-                    valid = pos.IsEmpty(s);
-                    if (valid) pos.Place(s, CellOwn);
-                    stones.push_back(s);
-                }
-                j = end;
-            }
-            if (!valid) {
+            // A game with a point off the board or played twice is left out.
+            const auto points = quarn::tools::ParseMoveText(moves, boardSize);
+            if (!points) {
                 std::fprintf(stderr, "%s: left out: %s\n", name.c_str(), line.c_str());
                 continue;
             }
+            std::vector<Square> stones;
+            for (const auto& p : *points) stones.push_back(SquareOf(p.X, p.Y));
             pos.Reset(boardSize);
             std::vector<Sample>& into = games % 10 == 9 ? check : train;
             ++games;
