@@ -118,20 +118,23 @@ bool ReadGame(const std::string& line, std::string& moves, double& blackScore) {
 int main(int argc, char** argv) {
     int skip = 6;
     int size = 15;
+    bool usable = true;  // every --size a board, before any file is read
     std::vector<std::pair<std::string, int>> files;  // name, board size
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--skip" && i + 1 < argc)
+        if (a == "--skip" && i + 1 < argc) {
             skip = std::atoi(argv[++i]);
-        else if (a == "--size" && i + 1 < argc)
+        } else if (a == "--size" && i + 1 < argc) {
             size = std::atoi(argv[++i]);
-        else
+            usable = usable && size >= 5 && size <= 20;
+        } else {
             files.emplace_back(a, size);
+        }
     }
-    if (files.empty() || size < 5 || size > 20) {
+    if (files.empty() || !usable) {
         std::fprintf(stderr,
                      "usage: quarn_tune_eval [--skip N] [--size S] GAMES_FILE... "
-                     "[--size S GAMES_FILE...]\n");
+                     "[--size S GAMES_FILE...] (S from 5 to 20)\n");
         return 2;
     }
     const auto weights = CurrentWeights();
@@ -168,9 +171,9 @@ int main(int argc, char** argv) {
                         std::fprintf(stderr, "features do not give the evaluation\n");
                         return 1;
                     }
-                    const double black = blackScore;
                     const bool blackToMove = pos.SideToMove() == CellOwn;
-                    into.push_back({f, static_cast<float>(blackToMove ? black : 1 - black)});
+                    into.push_back(
+                        {f, static_cast<float>(blackToMove ? blackScore : 1 - blackScore)});
                 }
                 // Read and replayed on the same board: a stone that falls on
                 // the padding would corrupt every feature after it.
