@@ -171,6 +171,12 @@ GameOutcome PlayGame(int opening, int blackEngine) {
     int toMove = stones.size() % 2 == 0 ? 1 : 2;  // colour
     const int total = Opt.Size * Opt.Size;
     auto loser = [&](int e) { return e == 0 ? End::SecondWins : End::FirstWins; };
+    // Every stone, opening included; a game lost by a failure keeps its
+    // record too, to replay the position that failed.
+    auto record = [&] {
+        for (const Point& s : played)
+            out.Record += static_cast<char>('a' + s.X) + std::to_string(s.Y + 1);
+    };
     while (static_cast<int>(played.size()) < total) {
         const int e = players[0].Colour == toMove ? 0 : 1;
         Player& p = players[e];
@@ -213,12 +219,14 @@ GameOutcome PlayGame(int opening, int blackEngine) {
             out.Result = loser(e);
             out.Failure = true;
             out.Reason = who + (proc.WaitExit(100) ? " crashed" : " did not answer");
+            record();
             return out;
         }
         if (ms > limit + slack) {
             out.Result = loser(e);
             out.Failure = true;
             out.Reason = who + " late: " + std::to_string(ms) + " ms";
+            record();
             return out;
         }
         if (Opt.MatchMs) p.TimeLeft -= ms;
@@ -227,6 +235,7 @@ GameOutcome PlayGame(int opening, int blackEngine) {
             out.Result = loser(e);
             out.Failure = true;
             out.Reason = who + " illegal move: " + *reply;
+            record();
             return out;
         }
         board.At(move->X, move->Y) = toMove;
@@ -244,8 +253,7 @@ GameOutcome PlayGame(int opening, int blackEngine) {
         toMove = 3 - toMove;
     }
     if (out.Reason.empty()) out.Reason = "board full";
-    for (const Point& s : played)
-        out.Record += static_cast<char>('a' + s.X) + std::to_string(s.Y + 1);
+    record();
     for (Player& p : players) {
         p.Process->Send("END");
         p.Process->WaitExit(2000);
