@@ -43,7 +43,13 @@ bool Searcher::TimeUp() {
 
 int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
     ++nodes_;
-    if ((nodes_ & 255) == 0 && TimeUp()) stopped_ = true;
+    // By the clock, the check's cadence counts the leaves' solver moves too:
+    // a run of leaves can spend hundreds of them each. A node budget keeps
+    // the node count's cadence, so that its replies stay as they are.
+    if (limits_.UseClock ? ++clockWork_ >= ClockCheckWork : (nodes_ & 255) == 0) {
+        clockWork_ = 0;
+        if (TimeUp()) stopped_ = true;
+    }
     if (stopped_) return 0;
     const std::uint8_t side = pos_.SideToMove();
     const std::uint8_t other = Opponent(side);
@@ -87,6 +93,7 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
         budget.Nodes = VcfLeafNodes;
         budget.VcfCache = &vcfCache_;
         const int plies = SolveVcf(pos_, VcfLeafDepth, budget, nullptr);
+        clockWork_ += VcfLeafNodes - budget.Nodes;
         if (plies) return Win - (ply + plies);
         // A double-threat point of the opponent (a four with an open three,
         // two open threes) wins next move unless answered: not quiet either.

@@ -80,6 +80,9 @@ private:
     const std::atomic<bool>* stop_;
     bool stopped_ = false;
     std::int64_t nodes_ = 0;
+    // Nodes and leaf solver moves since the clock was last read.
+    std::int64_t clockWork_ = 0;
+    static constexpr std::int64_t ClockCheckWork = 1024;
     Square rootBest_ = NoSquare;
     int rootDepth_ = 1;
     // Root moves after which the opponent wins by threats.
