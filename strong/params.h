@@ -10,30 +10,31 @@ namespace quarn::strong {
 
 // Value of an empty square for a colour, by the pattern a stone of that
 // colour there would make on one line (summed over the four lines), and
-// extra by what its four lines make together. Set halfway between the
-// hand-tuned values and those fitted to the results of 3 600 self-play games
-// (tools/tune): the fitted set lost by -91 +- 50 Elo in self-play, the
-// halfway set won by +47 +- 49 and scored 83 % against pbrain-quarn on
-// 20x20 at 1 s (81 % before).
+// extra by what its four lines make together. Two steps, each halfway from
+// the weights of the day to those fitted to self-play results (tools/tune):
+// the first (3 600 games) won by +47 +- 49 Elo in self-play and scored 83 %
+// against pbrain-quarn on 20x20 at 1 s (81 % before); the second (400 games
+// of that version) won by +50 +- 34 in self-play and scored 59.5 of 76
+// points on the contested openings against pbrain-quarn (58.5 before).
 constexpr std::int16_t PatternWeight[PatternCount] = {
     0,     // None
-    2,     // Block1
-    2,     // Flex1
+    3,     // Block1
+    1,     // Flex1
     6,     // Block2
-    18,    // Flex2
-    36,    // Block3
-    35,    // Flex3
-    36,    // Block4
-    211,   // Flex4
+    22,    // Flex2
+    51,    // Block3
+    50,    // Flex3
+    43,    // Block4
+    247,   // Flex4
     1000,  // Five
 };
 constexpr std::int16_t ThreatWeight[ThreatKinds] = {
     0,    // None
-    30,   // Three
-    155,  // ThreeThree
-    155,  // Four
-    750,  // FourThree
-    200,  // FlexFour
+    43,   // Three
+    125,  // ThreeThree
+    164,  // Four
+    809,  // FourThree
+    100,  // FlexFour
     0,    // Five
 };
 
@@ -48,8 +49,8 @@ constexpr int OpponentScale16 = 16;
 // beat 20 by a wide margin (72 % against pbrain-quarn on 20x20 at 1 s,
 // where 20 scored 60 %); in self-play 300 beat 200 and 400 beat 300 by
 // +106 and +58 Elo, and 500 scored the same as 400. Moved with the square
-// weights above, halfway to the fitted 616.
-constexpr int Tempo = 508;
+// weights above: halfway to the fitted 616, then halfway to 638.
+constexpr int Tempo = 573;
 
 // Move ordering: score of a square for the side to move, by the threat it
 // makes for itself and the one it takes away from the opponent.
