@@ -115,6 +115,7 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
         count = 1;
     } else if (underThree) {
         count = GenerateDefences(pos_, moves);
+        clockWork_ += DefenceGenerationCost;
         if (count == 0) {
             if (ply == 0) rootBest_ = pos_.FindThreat(other, ThreatFlexFour);
             return -(Win - (ply + 4));

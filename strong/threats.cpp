@@ -124,7 +124,7 @@ bool VctDefend(Position& pos, int depth, SolverBudget& budget) {
     const int count = GenerateDefences(pos, defences);
     // Finding the defences tries each candidate on the board: a cost of its
     // own, charged at about what a handful of solver moves cost.
-    budget.Nodes -= DefenceGenerationCost;
+    budget.Spend(DefenceGenerationCost);
     for (int i = 0; i < count; ++i) {
         if (budget.Nodes <= 0) return false;
         pos.Play(defences[i].Move);

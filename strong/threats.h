@@ -51,11 +51,15 @@ struct SolverBudget {
 
     std::uint32_t Moves = 0;  // moves counted so far, for the clock
 
-    // Counts one move; true once the budget is spent. Nodes may also drop
-    // by more than one elsewhere, so the clock goes by its own count.
-    bool Spend() {
-        --Nodes;
-        if (UseClock && (++Moves & 127) == 0 && std::chrono::steady_clock::now() >= Deadline)
+    // Counts n moves' worth of work; true once the budget is spent. The
+    // clock is read each time the count passes a multiple of 128, so work
+    // charged in bulk (a list of defences) is timed too.
+    bool Spend(std::int64_t n = 1) {
+        Nodes -= n;
+        const std::uint32_t before = Moves;
+        Moves += static_cast<std::uint32_t>(n);
+        if (UseClock && (before >> 7) != (Moves >> 7) &&
+            std::chrono::steady_clock::now() >= Deadline)
             Nodes = 0;
         return Nodes <= 0;
     }
