@@ -73,6 +73,11 @@ windows:
 # One wineserver serves the whole run (one that ends between
 # two engines' starts makes the second fail), and its helper processes start
 # before the tests, so that they hold none of the tests' pipes open.
+# Under Wine a process now and then dies while loading, before the program's
+# own code runs (seen once in CI: an engine that closed its output at once, on
+# a start that passed in every rerun). A failed test therefore runs once more;
+# a real fault fails both runs, and the native release, sanitizer and TSan
+# stages run the same tests without a retry.
 WINE ?= $(shell command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 WINESERVER ?= $(shell command -v wineserver || echo /usr/lib/wine/wineserver)
 WINE_ENV = WINEPREFIX=$(CURDIR)/build/wineprefix WINEDEBUG=-all
@@ -84,7 +89,8 @@ windows-test: build windows
 	$(WINE_ENV) QUARN_ENGINE="$(WINE) $(CURDIR)/$(WINDOWS_DIR)/pbrain-quarn.exe" \
 	    QUARN_FIXED_ENGINE="$(WINE) $(CURDIR)/$(WINDOWS_DIR)/pbrain-quarn-fixed.exe" \
 	    QUARN_STRONG_ENGINE="$(WINE) $(CURDIR)/$(WINDOWS_DIR)/pbrain-quarn-strong.exe" \
-	    ctest --test-dir $(BUILD_DIR) -R '^(protocol|record)$$' --output-on-failure; \
+	    ctest --test-dir $(BUILD_DIR) -R '^(protocol|record)$$' --output-on-failure \
+	        --repeat until-pass:2; \
 	status=$$?; $(WINE_ENV) $(WINESERVER) -k; exit $$status
 
 # The zip a tournament takes: build/windows/quarn-<version>-windows-x64.zip.

@@ -98,7 +98,14 @@ GameRecord PlayGame(const std::vector<std::string>& engine, int n, int timeoutTu
     for (EngineProcess* e : engines) {
         EXPECT_TRUE(e->Started());
         e->Send("START " + std::to_string(n));
-        EXPECT_EQ(e->ReadLine(), std::optional<std::string>("OK"));
+        const std::optional<std::string> ok = e->ReadLine();
+        if (ok != std::optional<std::string>("OK")) {
+            const std::optional<int> status = e->WaitExit(1000);
+            ADD_FAILURE() << "START " << n << " answered '" << ok.value_or("(nothing)")
+                          << "'; the engine "
+                          << (status ? "exited with status " + std::to_string(*status)
+                                     : std::string("is still running"));
+        }
         e->Send("INFO timeout_turn " + std::to_string(timeoutTurn));
         e->Send("INFO timeout_match 0");
     }
