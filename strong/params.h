@@ -38,11 +38,21 @@ constexpr std::int16_t ThreatWeight[ThreatKinds] = {
     0,    // Five
 };
 
-// Static evaluation: the opponent's square values are scaled by this many
-// sixteenths against the side to move's. Weighing them alike (16) scored
-// 79.5 % against pbrain-quarn over 100 games at 1 s where 20 (the opponent's
-// counted 1.25 times) scored 69.5 %; 24 did no better in self-play.
-constexpr int OpponentScale16 = 16;
+// The side not to move's combinations, weighed on their own: its squares
+// are threats the side to move can still answer or outrun, so they need not
+// count as much as the same squares of the side to move (ThreatWeight).
+// Its line patterns weigh as the side to move's: scaling all of its square
+// values by 1.25 scored 69.5 % against pbrain-quarn over 100 games at 1 s
+// where weighing them alike scored 79.5 %.
+constexpr std::int16_t WaiterThreatWeight[ThreatKinds] = {
+    0,    // None
+    43,   // Three
+    125,  // ThreeThree
+    164,  // Four
+    809,  // FourThree
+    100,  // FlexFour
+    0,    // Five
+};
 // Side to move's bonus for holding the move. A move adds far more to its
 // colour's square values than it takes from the other's, so without it the
 // score swings by several hundred points from one depth to the next. 400

@@ -1,5 +1,5 @@
 // Fits the strong engine's evaluation weights (params.h: PatternWeight,
-// ThreatWeight, Tempo) to the results of played games, by the logistic
+// ThreatWeight, WaiterThreatWeight, Tempo) to the results of played games, by the logistic
 // least-squares method common in chess engines: every quiet position of
 // every game gets the probability sigmoid(k * eval) that the side to move
 // wins; k is fitted first with the weights as they stand, then each weight
@@ -24,6 +24,7 @@
 #include "strong/evaluation.h"
 #include "strong/params.h"
 #include "strong/position.h"
+#include "strong/threats.h"
 #include "tools/common/move_text.h"
 
 namespace {
@@ -33,37 +34,49 @@ using quarn::CellOpp;
 using quarn::CellOwn;
 
 // Weights fitted: the line patterns Block1..Flex4, the combinations that
-// carry a weight of their own, and the tempo.
+// carry a weight of their own (the side to move's, then the other's), and
+// the tempo.
 constexpr int FirstPattern = PatternBlock1;
 constexpr int PatternParams = PatternFive - FirstPattern;  // Block1..Flex4
 constexpr Threat ThreatParams[] = {ThreatThree, ThreatThreeThree, ThreatFour, ThreatFourThree,
                                    ThreatFlexFour};
 constexpr int ThreatParamCount = static_cast<int>(std::size(ThreatParams));
-constexpr int ParamCount = PatternParams + ThreatParamCount + 1;  // + tempo
+constexpr int WaiterParams = PatternParams + ThreatParamCount;
+constexpr int ParamCount = WaiterParams + ThreatParamCount + 1;  // + tempo
 constexpr int TempoParam = ParamCount - 1;
 
 using Features = std::array<std::int16_t, ParamCount>;
 
 struct Sample {
-    Features F;    // side to move's counts minus the opponent's; tempo 1
+    Features F;    // side to move's counts, minus the opponent's; tempo 1
     float Result;  // 1 when the side to move won, 0 lost, 0.5 drawn
 };
 
 std::array<double, ParamCount> CurrentWeights() {
     std::array<double, ParamCount> w{};
     for (int p = 0; p < PatternParams; ++p) w[p] = PatternWeight[FirstPattern + p];
-    for (int t = 0; t < ThreatParamCount; ++t) w[PatternParams + t] = ThreatWeight[ThreatParams[t]];
+    for (int t = 0; t < ThreatParamCount; ++t) {
+        w[PatternParams + t] = ThreatWeight[ThreatParams[t]];
+        w[WaiterParams + t] = WaiterThreatWeight[ThreatParams[t]];
+    }
     w[TempoParam] = Tempo;
     return w;
 }
 
-// A position counts when its value is static: no five to make or to stop,
-// no open four to make.
-bool Quiet(const Position& pos) {
+// A position counts when the search would take its static value at a leaf:
+// no five to make or to stop, no open four or double threat of the opponent
+// to answer, no open four to make, and no win by continuous fours within
+// the leaf solver's budget.
+bool Quiet(Position& pos) {
     const std::uint8_t side = pos.SideToMove();
     const std::uint8_t other = Opponent(side);
-    return !pos.ThreatCount(side, ThreatFive) && !pos.ThreatCount(other, ThreatFive) &&
-           !pos.ThreatCount(side, ThreatFlexFour);
+    if (pos.ThreatCount(side, ThreatFive) || pos.ThreatCount(other, ThreatFive) ||
+        pos.ThreatCount(side, ThreatFlexFour) || pos.ThreatCount(other, ThreatFlexFour) ||
+        pos.ThreatCount(other, ThreatFourThree) || pos.ThreatCount(other, ThreatThreeThree))
+        return false;
+    SolverBudget budget;
+    budget.Nodes = VcfLeafNodes;
+    return SolveVcf(pos, VcfLeafDepth, budget, nullptr) == 0;
 }
 
 Features Extract(const Position& pos) {
@@ -78,8 +91,9 @@ Features Extract(const Position& pos) {
                 const int p = pos.PatternAt(c, s, d);
                 if (p >= FirstPattern && p < PatternFive) f[p - FirstPattern] += sign;
             }
+            const int first = c == side ? PatternParams : WaiterParams;
             for (int t = 0; t < ThreatParamCount; ++t)
-                if (pos.ThreatAt(c, s) == ThreatParams[t]) f[PatternParams + t] += sign;
+                if (pos.ThreatAt(c, s) == ThreatParams[t]) f[first + t] += sign;
         }
     }
     f[TempoParam] = 1;
@@ -233,9 +247,10 @@ int main(int argc, char** argv) {
         }
         std::printf("steps of %.4f: error %.6f (check %.6f)\n", fraction, best, Error(check, w, k));
     }
-    const char* names[ParamCount] = {"Block1", "Flex1",     "Block2",   "Flex2", "Block3",
-                                     "Flex3",  "Block4",    "Flex4",    "Three", "ThreeThree",
-                                     "Four",   "FourThree", "FlexFour", "Tempo"};
+    const char* names[ParamCount] = {
+        "Block1",       "Flex1",  "Block2",      "Flex2",      "Block3",    "Flex3",    "Block4",
+        "Flex4",        "Three",  "ThreeThree",  "Four",       "FourThree", "FlexFour", "w.Three",
+        "w.ThreeThree", "w.Four", "w.FourThree", "w.FlexFour", "Tempo"};
     for (int i = 0; i < ParamCount; ++i)
         std::printf("%-10s %6.0f -> %6.0f\n", names[i], weights[i], w[i]);
     return 0;
