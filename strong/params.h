@@ -39,8 +39,9 @@ constexpr std::int16_t ThreatWeight[ThreatKinds] = {
 };
 
 // The side not to move's combinations, weighed on their own: its squares
-// are threats the side to move can still answer or outrun, so they need not
-// count as much as the same squares of the side to move (ThreatWeight).
+// are threats the side to move can still answer or outrun. Equal to
+// ThreatWeight for now: weights fitted apart (its open three 28 where the
+// side to move's is 108), taken halfway, scored +10 +- 34 in self-play.
 // Its line patterns weigh as the side to move's: scaling all of its square
 // values by 1.25 scored 69.5 % against pbrain-quarn over 100 games at 1 s
 // where weighing them alike scored 79.5 %.
