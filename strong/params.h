@@ -44,16 +44,10 @@ constexpr std::int16_t ThreatWeight[ThreatKinds] = {
 // side to move's is 108), taken halfway, scored +10 +- 34 in self-play.
 // Its line patterns weigh as the side to move's: scaling all of its square
 // values by 1.25 scored 69.5 % against pbrain-quarn over 100 games at 1 s
-// where weighing them alike scored 79.5 %.
-constexpr std::int16_t WaiterThreatWeight[ThreatKinds] = {
-    0,    // None
-    43,   // Three
-    125,  // ThreeThree
-    164,  // Four
-    809,  // FourThree
-    100,  // FlexFour
-    0,    // Five
-};
+// where weighing them alike scored 79.5 %. An array of its own in place of
+// this reference weighs the combinations apart.
+inline constexpr const std::int16_t (&WaiterThreatWeight)[ThreatKinds] = ThreatWeight;
+
 // Side to move's bonus for holding the move. A move adds far more to its
 // colour's square values than it takes from the other's, so without it the
 // score swings by several hundred points from one depth to the next. 400
