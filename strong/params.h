@@ -38,6 +38,13 @@ constexpr std::int16_t ThreatWeight[ThreatKinds] = {
     0,    // Five
 };
 
+// Extra value of a square by its two strongest line patterns together,
+// [strongest][second] (the first index at least the second): what a stone
+// there prepares on two lines at once, such as two threes that become a
+// four-three with one more stone. Zero where it adds nothing to the sum of
+// the two lines.
+constexpr std::int16_t PairWeight[PatternCount][PatternCount] = {};
+
 // The side not to move's combinations, weighed on their own: its squares
 // are threats the side to move can still answer or outrun. Equal to
 // ThreatWeight for now: weights fitted apart (its open three 28 where the

@@ -1,16 +1,23 @@
 // Fits the strong engine's evaluation weights (params.h: PatternWeight,
-// ThreatWeight, WaiterThreatWeight, Tempo) to the results of played games, by the logistic
-// least-squares method common in chess engines: every quiet position of
-// every game gets the probability sigmoid(k * eval) that the side to move
-// wins; k is fitted first with the weights as they stand, then each weight
-// is moved while the squared error against the results falls.
+// ThreatWeight, WaiterThreatWeight, PairWeight, Tempo) to the results of
+// played games, by the logistic least-squares method common in chess
+// engines: every quiet position of every game gets the probability
+// sigmoid(k * eval) that the side to move wins; k is fitted first with the
+// weights as they stand, then all weights together by gradient descent
+// (Adam) on the squared error, each pulled toward its present value by
+// lambda times the square of the change (the pair weights overlap the line
+// and combination weights, and a rare pair should stay where it is).
 //
-// usage: quarn_tune_eval [--skip N] [--size S] GAMES_FILE... [--size S GAMES_FILE...]
+// usage: quarn_tune_eval [--skip N] [--steps N] [--lambda L] [--keep-tempo] [--size S]
+//                        GAMES_FILE... [--size S GAMES_FILE...]
 // A games file holds one game a line, as quarn_match --games-file writes it:
 // number, engine 1's colour, result for engine 1, the moves from black's
 // first (a1 = the corner). Draws count 0.5. --size gives the board of the
 // files after it (15 until one is given); --skip leaves out the first N
-// positions of each game (6), which the openings chose.
+// positions of each game (6), which the openings chose. Every tenth game is
+// kept apart to check the fit on positions it did not see. --keep-tempo
+// leaves Tempo as it is: besides the static value it steadies the search
+// from one depth to the next, which a fit to game results cannot see.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -34,33 +41,56 @@ using quarn::CellOpp;
 using quarn::CellOwn;
 
 // Weights fitted: the line patterns Block1..Flex4, the combinations that
-// carry a weight of their own (the side to move's, then the other's), and
-// the tempo.
+// carry a weight of their own (the side to move's, then the other's), the
+// pairs of a square's two strongest patterns (strongest Block1..Flex4,
+// second None..strongest), and the tempo.
 constexpr int FirstPattern = PatternBlock1;
 constexpr int PatternParams = PatternFive - FirstPattern;  // Block1..Flex4
 constexpr Threat ThreatParams[] = {ThreatThree, ThreatThreeThree, ThreatFour, ThreatFourThree,
                                    ThreatFlexFour};
 constexpr int ThreatParamCount = static_cast<int>(std::size(ThreatParams));
 constexpr int WaiterParams = PatternParams + ThreatParamCount;
-constexpr int ParamCount = WaiterParams + ThreatParamCount + 1;  // + tempo
-constexpr int TempoParam = ParamCount - 1;
+constexpr int PairParams = WaiterParams + ThreatParamCount;
+// Pairs with strongest pattern a (1..8) start at PairParams + a(a+1)/2 - 1.
+constexpr int PairIndex(int first, int second) {
+    return PairParams + first * (first + 1) / 2 - 1 + second;
+}
+constexpr int TempoParam = PairIndex(PatternFlex4, PatternFlex4) + 1;
+constexpr int ParamCount = TempoParam + 1;
 
 using Features = std::array<std::int16_t, ParamCount>;
+using Weights = std::array<double, ParamCount>;
 
 struct Sample {
     Features F;    // side to move's counts, minus the opponent's; tempo 1
     float Result;  // 1 when the side to move won, 0 lost, 0.5 drawn
 };
 
-std::array<double, ParamCount> CurrentWeights() {
-    std::array<double, ParamCount> w{};
+Weights CurrentWeights() {
+    Weights w{};
     for (int p = 0; p < PatternParams; ++p) w[p] = PatternWeight[FirstPattern + p];
     for (int t = 0; t < ThreatParamCount; ++t) {
         w[PatternParams + t] = ThreatWeight[ThreatParams[t]];
         w[WaiterParams + t] = WaiterThreatWeight[ThreatParams[t]];
     }
+    for (int a = FirstPattern; a < PatternFive; ++a)
+        for (int b = 0; b <= a; ++b) w[PairIndex(a, b)] = PairWeight[a][b];
     w[TempoParam] = Tempo;
     return w;
+}
+
+std::string ParamName(int i) {
+    static const char* const patterns[] = {"None",   "Block1", "Flex1",  "Block2", "Flex2",
+                                           "Block3", "Flex3",  "Block4", "Flex4"};
+    static const char* const threats[] = {"Three", "ThreeThree", "Four", "FourThree", "FlexFour"};
+    if (i < PatternParams) return patterns[FirstPattern + i];
+    if (i < WaiterParams) return threats[i - PatternParams];
+    if (i < PairParams) return std::string("w.") + threats[i - WaiterParams];
+    if (i == TempoParam) return "Tempo";
+    for (int a = FirstPattern; a < PatternFive; ++a)
+        for (int b = 0; b <= a; ++b)
+            if (PairIndex(a, b) == i) return std::string(patterns[a]) + "+" + patterns[b];
+    return "?";
 }
 
 // A position counts when the search would take its static value at a leaf:
@@ -87,27 +117,34 @@ Features Extract(const Position& pos) {
         if (!pos.IsEmpty(s)) continue;
         for (const std::uint8_t c : {side, Opponent(side)}) {
             const int sign = c == side ? 1 : -1;
+            int first = 0, second = 0;  // the two strongest patterns
             for (int d = 0; d < DirectionCount; ++d) {
                 const int p = pos.PatternAt(c, s, d);
                 if (p >= FirstPattern && p < PatternFive) f[p - FirstPattern] += sign;
+                if (p > first) {
+                    second = first;
+                    first = p;
+                } else if (p > second) {
+                    second = p;
+                }
             }
-            const int first = c == side ? PatternParams : WaiterParams;
+            if (first >= FirstPattern && first < PatternFive) f[PairIndex(first, second)] += sign;
+            const int threats = c == side ? PatternParams : WaiterParams;
             for (int t = 0; t < ThreatParamCount; ++t)
-                if (pos.ThreatAt(c, s) == ThreatParams[t]) f[first + t] += sign;
+                if (pos.ThreatAt(c, s) == ThreatParams[t]) f[threats + t] += sign;
         }
     }
     f[TempoParam] = 1;
     return f;
 }
 
-double Eval(const Features& f, const std::array<double, ParamCount>& w) {
+double Eval(const Features& f, const Weights& w) {
     double e = 0;
     for (int i = 0; i < ParamCount; ++i) e += f[i] * w[i];
     return e;
 }
 
-double Error(const std::vector<Sample>& samples, const std::array<double, ParamCount>& w,
-             double k) {
+double Error(const std::vector<Sample>& samples, const Weights& w, double k) {
     if (samples.empty()) return 0;
     double sum = 0;
     for (const Sample& s : samples) {
@@ -115,6 +152,37 @@ double Error(const std::vector<Sample>& samples, const std::array<double, ParamC
         sum += (s.Result - p) * (s.Result - p);
     }
     return sum / static_cast<double>(samples.size());
+}
+
+// Adam on the squared error plus lambda times each weight's squared change
+// from start; prints the errors every 500 steps and returns the weights.
+Weights Fit(const std::vector<Sample>& train, const std::vector<Sample>& check,
+            const Weights& start, double k, double lambda, int steps, bool keepTempo) {
+    constexpr double Rate = 1.0;  // evaluation points per step, at most about
+    constexpr double Beta1 = 0.9;
+    constexpr double Beta2 = 0.999;
+    Weights w = start, m{}, v{};
+    const double n = static_cast<double>(train.size());
+    for (int step = 1; step <= steps; ++step) {
+        Weights g{};
+        for (const Sample& s : train) {
+            const double p = 1 / (1 + std::exp(-k * Eval(s.F, w)));
+            const double d = -2 * (s.Result - p) * p * (1 - p) * k / n;
+            for (int i = 0; i < ParamCount; ++i) g[i] += d * s.F[i];
+        }
+        for (int i = 0; i < ParamCount; ++i) {
+            g[i] += 2 * lambda * (w[i] - start[i]);
+            m[i] = Beta1 * m[i] + (1 - Beta1) * g[i];
+            v[i] = Beta2 * v[i] + (1 - Beta2) * g[i] * g[i];
+            const double mh = m[i] / (1 - std::pow(Beta1, step));
+            const double vh = v[i] / (1 - std::pow(Beta2, step));
+            if (vh > 0 && !(keepTempo && i == TempoParam)) w[i] -= Rate * mh / std::sqrt(vh);
+        }
+        if (step % 500 == 0 || step == steps)
+            std::printf("step %d: error %.6f (check %.6f)\n", step, Error(train, w, k),
+                        Error(check, w, k));
+    }
+    return w;
 }
 
 // Reads one game line; false when it is not one.
@@ -132,12 +200,21 @@ bool ReadGame(const std::string& line, std::string& moves, double& blackScore) {
 int main(int argc, char** argv) {
     int skip = 6;
     int size = 15;
+    int steps = 3000;
+    double lambda = 0;
+    bool keepTempo = false;
     bool usable = true;  // every --size a board, before any file is read
     std::vector<std::pair<std::string, int>> files;  // name, board size
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--skip" && i + 1 < argc) {
             skip = std::atoi(argv[++i]);
+        } else if (a == "--steps" && i + 1 < argc) {
+            steps = std::atoi(argv[++i]);
+        } else if (a == "--keep-tempo") {
+            keepTempo = true;
+        } else if (a == "--lambda" && i + 1 < argc) {
+            lambda = std::atof(argv[++i]);
         } else if (a == "--size" && i + 1 < argc) {
             size = std::atoi(argv[++i]);
             usable = usable && size >= 5 && size <= 20;
@@ -146,9 +223,11 @@ int main(int argc, char** argv) {
         }
     }
     if (files.empty() || !usable) {
-        std::fprintf(stderr,
-                     "usage: quarn_tune_eval [--skip N] [--size S] GAMES_FILE... "
-                     "[--size S GAMES_FILE...] (S from 5 to 20)\n");
+        std::fprintf(
+            stderr,
+            "usage: quarn_tune_eval [--skip N] [--steps N] [--lambda L] [--keep-tempo] [--size S] "
+            "GAMES_FILE... "
+            "[--size S GAMES_FILE...] (S from 5 to 20)\n");
         return 2;
     }
     const auto weights = CurrentWeights();
@@ -223,35 +302,19 @@ int main(int argc, char** argv) {
     }
     std::printf("k %.6g: error %.6f (check %.6f)\n", k, best, Error(check, weights, k));
 
-    // Each weight moved in steps of a tenth of itself, then smaller, while
-    // the error falls.
-    auto w = weights;
-    for (double fraction = 0.1; fraction >= 0.0125; fraction /= 2) {
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (int i = 0; i < ParamCount; ++i) {
-                const double step = std::max(1.0, std::round(std::abs(w[i]) * fraction));
-                for (const double delta : {step, -step}) {
-                    auto trial = w;
-                    trial[i] += delta;
-                    if (trial[i] < 0) continue;
-                    const double e = Error(train, trial, k);
-                    if (e < best) {
-                        best = e;
-                        w = trial;
-                        moved = true;
-                        break;
-                    }
-                }
-            }
-        }
-        std::printf("steps of %.4f: error %.6f (check %.6f)\n", fraction, best, Error(check, w, k));
-    }
-    const char* names[ParamCount] = {
-        "Block1",       "Flex1",  "Block2",      "Flex2",      "Block3",    "Flex3",    "Block4",
-        "Flex4",        "Three",  "ThreeThree",  "Four",       "FourThree", "FlexFour", "w.Three",
-        "w.ThreeThree", "w.Four", "w.FourThree", "w.FlexFour", "Tempo"};
+    const Weights w = Fit(train, check, weights, k, lambda, steps, keepTempo);
     for (int i = 0; i < ParamCount; ++i)
-        std::printf("%-10s %6.0f -> %6.0f\n", names[i], weights[i], w[i]);
+        std::printf("%-14s %6.0f -> %6.0f\n", ParamName(i).c_str(), weights[i], w[i]);
+    // The pairs as params.h spells them.
+    std::printf("PairWeight[PatternCount][PatternCount] = {\n");
+    for (int a = 0; a < PatternCount; ++a) {
+        std::printf("    {");
+        for (int b = 0; b < PatternCount; ++b) {
+            const bool fitted = a >= FirstPattern && a < PatternFive && b <= a;
+            std::printf("%s%ld", b ? ", " : "", fitted ? std::lround(w[PairIndex(a, b)]) : 0L);
+        }
+        std::printf("},\n");
+    }
+    std::printf("};\n");
     return 0;
 }
