@@ -15,7 +15,9 @@ namespace quarn::strong {
 // the first (3 600 games) won by +47 +- 49 Elo in self-play and scored 83 %
 // against pbrain-quarn on 20x20 at 1 s (81 % before); the second (400 games
 // of that version) won by +50 +- 34 in self-play and scored 59.5 of 76
-// points on the contested openings against pbrain-quarn (58.5 before).
+// points on the contested openings against pbrain-quarn (58.5 before), but
+// 80 % and 81.5 % over 100 games of 20x20 and 15x15 at 1 s, where the first
+// step scored 83 % on both: within the noise.
 constexpr std::int16_t PatternWeight[PatternCount] = {
     0,     // None
     3,     // Block1
@@ -41,8 +43,14 @@ constexpr std::int16_t ThreatWeight[ThreatKinds] = {
 // Extra value of a square by its two strongest line patterns together,
 // [strongest][second] (the first index at least the second): what a stone
 // there prepares on two lines at once, such as two threes that become a
-// four-three with one more stone. Zero where it adds nothing to the sum of
-// the two lines.
+// four-three with one more stone. Zero for now. Fitted with every other
+// weight but the tempo to 3 162 self-play games (quarn_tune_eval
+// --keep-tempo), it valued a lone line little and a three with a second line
+// far more (an open three with a blocked three 287, a four with a blocked
+// three 425, where the sums give 144 and 258); played as fitted it won by
+// +23 +- 34 in self-play, scored 63 of 76 points on the contested openings
+// (59.5) and 76 % and 81.5 % over 100 games of 20x20 and 15x15 at 1 s
+// against pbrain-quarn (80 % and 81.5 %): no gain there, so not kept.
 constexpr std::int16_t PairWeight[PatternCount][PatternCount] = {};
 
 // The side not to move's combinations, weighed on their own: its squares
