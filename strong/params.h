@@ -10,8 +10,9 @@ namespace quarn::strong {
 
 // Value of an empty square for a colour, by the pattern a stone of that
 // colour there would make on one line (summed over the four lines), and
-// extra by what its four lines make together. Two steps, each halfway from
-// the weights of the day to those fitted to self-play results (tools/tune):
+// extra by what its four lines make together. Three steps, each halfway from
+// the weights of the day to those fitted to self-play results (tools/tune;
+// the third is told at PairWeight below):
 // the first (3 600 games) won by +47 +- 49 Elo in self-play and scored 83 %
 // against pbrain-quarn on 20x20 at 1 s (81 % before); the second (400 games
 // of that version) won by +50 +- 34 in self-play and scored 59.5 of 76
@@ -20,22 +21,22 @@ namespace quarn::strong {
 // step scored 83 % on both: within the noise.
 constexpr std::int16_t PatternWeight[PatternCount] = {
     0,     // None
-    3,     // Block1
-    1,     // Flex1
-    6,     // Block2
-    22,    // Flex2
-    51,    // Block3
-    50,    // Flex3
-    43,    // Block4
+    0,     // Block1
+    6,     // Flex1
+    24,    // Block2
+    42,    // Flex2
+    108,   // Block3
+    70,    // Flex3
+    32,    // Block4
     247,   // Flex4
     1000,  // Five
 };
 constexpr std::int16_t ThreatWeight[ThreatKinds] = {
     0,    // None
-    43,   // Three
-    125,  // ThreeThree
-    164,  // Four
-    809,  // FourThree
+    49,   // Three
+    382,  // ThreeThree
+    158,  // Four
+    830,  // FourThree
     100,  // FlexFour
     0,    // Five
 };
@@ -43,25 +44,43 @@ constexpr std::int16_t ThreatWeight[ThreatKinds] = {
 // Extra value of a square by its two strongest line patterns together,
 // [strongest][second] (the first index at least the second): what a stone
 // there prepares on two lines at once, such as two threes that become a
-// four-three with one more stone. Zero for now. Fitted with every other
-// weight but the tempo to 3 162 self-play games (quarn_tune_eval
-// --keep-tempo), it valued a lone line little and a three with a second line
-// far more (an open three with a blocked three 287, a four with a blocked
-// three 425, where the sums give 144 and 258); played as fitted it won by
-// +23 +- 34 in self-play, scored 63 of 76 points on the contested openings
-// (59.5) and 76 % and 81.5 % over 100 games of 20x20 and 15x15 at 1 s
-// against pbrain-quarn (80 % and 81.5 %): no gain there, so not kept.
-constexpr std::int16_t PairWeight[PatternCount][PatternCount] = {};
+// four-three with one more stone. With every weight here but the tempo,
+// halfway to a fit to 3 162 self-play games (quarn_tune_eval --keep-tempo):
+// the fit values a lone line little and a three with a second line far
+// more (an open three with a blocked three 287, a four with a blocked
+// three 425, where the old sums gave 144 and 258). Halfway it won by
+// +62 +- 35 in self-play and scored 82 % and 84 % over 100 games of
+// 20x20 and 15x15 at 1 s against pbrain-quarn (80 % and 81.5 % before);
+// the full fit won by +23 +- 34 and scored 76 % and 81.5 %.
+constexpr std::int16_t PairWeight[PatternCount][PatternCount] = {
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {-26, -11, 0, 0, 0, 0, 0, 0, 0, 0},
+    {-22, -10, -30, 0, 0, 0, 0, 0, 0, 0},
+    {-26, -7, -46, -56, 0, 0, 0, 0, 0, 0},
+    {-28, -32, -52, -56, -52, 0, 0, 0, 0, 0},
+    {-84, -86, -86, -92, -74, -152, 0, 0, 0, 0},
+    {-40, -20, -32, -6, 0, -10, 258, 0, 0, 0},
+    {-60, -42, -18, -14, 55, 45, 20, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+};
 
 // The side not to move's combinations, weighed on their own: its squares
-// are threats the side to move can still answer or outrun. Equal to
-// ThreatWeight for now: weights fitted apart (its open three 28 where the
-// side to move's is 108), taken halfway, scored +10 +- 34 in self-play.
+// are threats the side to move can still answer or outrun (its open three
+// counts 17 where the side to move's counts 49). Moved with the pairs
+// above; a split fit taken alone scored +10 +- 34 in self-play.
 // Its line patterns weigh as the side to move's: scaling all of its square
 // values by 1.25 scored 69.5 % against pbrain-quarn over 100 games at 1 s
-// where weighing them alike scored 79.5 %. An array of its own in place of
-// this reference weighs the combinations apart.
-inline constexpr const std::int16_t (&WaiterThreatWeight)[ThreatKinds] = ThreatWeight;
+// where weighing them alike scored 79.5 %.
+constexpr std::int16_t WaiterThreatWeight[ThreatKinds] = {
+    0,    // None
+    17,   // Three
+    125,  // ThreeThree
+    154,  // Four
+    809,  // FourThree
+    100,  // FlexFour
+    0,    // Five
+};
 
 // Side to move's bonus for holding the move. A move adds far more to its
 // colour's square values than it takes from the other's, so without it the
