@@ -70,6 +70,19 @@ Threat CombinePatterns(const std::uint8_t (&p)[4]) {
     return ThreatNone;
 }
 
+PatternPair StrongestPair(const std::uint8_t (&p)[4]) {
+    PatternPair pair{0, 0};
+    for (const std::uint8_t q : p) {
+        if (q > pair.First) {
+            pair.Second = pair.First;
+            pair.First = q;
+        } else if (q > pair.Second) {
+            pair.Second = q;
+        }
+    }
+    return pair;
+}
+
 void BuildPatterns() {
     std::memset(Memo, 0, sizeof Memo);
     for (std::uint32_t key = 0; key < (1u << 16); ++key) {

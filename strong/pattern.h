@@ -54,6 +54,14 @@ extern std::uint8_t LinePattern[2][1 << 16];
 // Threat made by the four patterns of a square (any order).
 Threat CombinePatterns(const std::uint8_t (&p)[4]);
 
+// The two strongest of a square's four patterns, strongest first: the
+// index of its pair weight.
+struct PatternPair {
+    std::uint8_t First;
+    std::uint8_t Second;
+};
+PatternPair StrongestPair(const std::uint8_t (&p)[4]);
+
 // Fills LinePattern (about 2 ms); runs once before main, calling it again is
 // harmless.
 void BuildPatterns();

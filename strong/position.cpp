@@ -25,17 +25,9 @@ bool BuildCombinations() {
             static_cast<std::uint8_t>(i / 10 % 10), static_cast<std::uint8_t>(i % 10)};
         const Threat t = CombinePatterns(p);
         int value = ThreatWeight[t];
-        std::uint8_t first = 0, second = 0;  // the two strongest patterns
-        for (const std::uint8_t q : p) {
-            value += PatternWeight[q];
-            if (q > first) {
-                second = first;
-                first = q;
-            } else if (q > second) {
-                second = q;
-            }
-        }
-        value += PairWeight[first][second];
+        for (const std::uint8_t q : p) value += PatternWeight[q];
+        const PatternPair pair = StrongestPair(p);
+        value += PairWeight[pair.First][pair.Second];
         CombinedThreat[i] = t;
         CombinedValue[i] = static_cast<std::int16_t>(value);
     }

@@ -4,12 +4,10 @@
 // engines: every quiet position of every game gets the probability
 // sigmoid(k * eval) that the side to move wins; k is fitted first with the
 // weights as they stand, then all weights together by gradient descent
-// (Adam) on the squared error, each pulled toward its present value by
-// lambda times the square of the change (the pair weights overlap the line
-// and combination weights, and a rare pair should stay where it is).
+// (Adam) on the squared error.
 //
-// usage: quarn_tune_eval [--skip N] [--steps N] [--lambda L] [--keep-tempo] [--size S]
-//                        GAMES_FILE... [--size S GAMES_FILE...]
+// usage: quarn_tune_eval [--skip N] [--steps N] [--keep-tempo] [--size S] GAMES_FILE...
+//                        [--size S GAMES_FILE...]
 // A games file holds one game a line, as quarn_match --games-file writes it:
 // number, engine 1's colour, result for engine 1, the moves from black's
 // first (a1 = the corner). Draws count 0.5. --size gives the board of the
@@ -117,18 +115,14 @@ Features Extract(const Position& pos) {
         if (!pos.IsEmpty(s)) continue;
         for (const std::uint8_t c : {side, Opponent(side)}) {
             const int sign = c == side ? 1 : -1;
-            int first = 0, second = 0;  // the two strongest patterns
+            std::uint8_t patterns[DirectionCount];
             for (int d = 0; d < DirectionCount; ++d) {
-                const int p = pos.PatternAt(c, s, d);
+                const int p = patterns[d] = pos.PatternAt(c, s, d);
                 if (p >= FirstPattern && p < PatternFive) f[p - FirstPattern] += sign;
-                if (p > first) {
-                    second = first;
-                    first = p;
-                } else if (p > second) {
-                    second = p;
-                }
             }
-            if (first >= FirstPattern && first < PatternFive) f[PairIndex(first, second)] += sign;
+            const PatternPair pair = StrongestPair(patterns);
+            if (pair.First >= FirstPattern && pair.First < PatternFive)
+                f[PairIndex(pair.First, pair.Second)] += sign;
             const int threats = c == side ? PatternParams : WaiterParams;
             for (int t = 0; t < ThreatParamCount; ++t)
                 if (pos.ThreatAt(c, s) == ThreatParams[t]) f[threats + t] += sign;
@@ -154,10 +148,10 @@ double Error(const std::vector<Sample>& samples, const Weights& w, double k) {
     return sum / static_cast<double>(samples.size());
 }
 
-// Adam on the squared error plus lambda times each weight's squared change
-// from start; prints the errors every 500 steps and returns the weights.
+// Adam on the squared error from start; prints the errors every 500 steps
+// and returns the weights.
 Weights Fit(const std::vector<Sample>& train, const std::vector<Sample>& check,
-            const Weights& start, double k, double lambda, int steps, bool keepTempo) {
+            const Weights& start, double k, int steps, bool keepTempo) {
     constexpr double Rate = 1.0;  // evaluation points per step, at most about
     constexpr double Beta1 = 0.9;
     constexpr double Beta2 = 0.999;
@@ -171,7 +165,6 @@ Weights Fit(const std::vector<Sample>& train, const std::vector<Sample>& check,
             for (int i = 0; i < ParamCount; ++i) g[i] += d * s.F[i];
         }
         for (int i = 0; i < ParamCount; ++i) {
-            g[i] += 2 * lambda * (w[i] - start[i]);
             m[i] = Beta1 * m[i] + (1 - Beta1) * g[i];
             v[i] = Beta2 * v[i] + (1 - Beta2) * g[i] * g[i];
             const double mh = m[i] / (1 - std::pow(Beta1, step));
@@ -201,7 +194,6 @@ int main(int argc, char** argv) {
     int skip = 6;
     int size = 15;
     int steps = 3000;
-    double lambda = 0;
     bool keepTempo = false;
     bool usable = true;  // every --size a board, before any file is read
     std::vector<std::pair<std::string, int>> files;  // name, board size
@@ -213,8 +205,6 @@ int main(int argc, char** argv) {
             steps = std::atoi(argv[++i]);
         } else if (a == "--keep-tempo") {
             keepTempo = true;
-        } else if (a == "--lambda" && i + 1 < argc) {
-            lambda = std::atof(argv[++i]);
         } else if (a == "--size" && i + 1 < argc) {
             size = std::atoi(argv[++i]);
             usable = usable && size >= 5 && size <= 20;
@@ -223,11 +213,10 @@ int main(int argc, char** argv) {
         }
     }
     if (files.empty() || !usable) {
-        std::fprintf(
-            stderr,
-            "usage: quarn_tune_eval [--skip N] [--steps N] [--lambda L] [--keep-tempo] [--size S] "
-            "GAMES_FILE... "
-            "[--size S GAMES_FILE...] (S from 5 to 20)\n");
+        std::fprintf(stderr,
+                     "usage: quarn_tune_eval [--skip N] [--steps N] [--keep-tempo] [--size S] "
+                     "GAMES_FILE... "
+                     "[--size S GAMES_FILE...] (S from 5 to 20)\n");
         return 2;
     }
     const auto weights = CurrentWeights();
@@ -302,7 +291,7 @@ int main(int argc, char** argv) {
     }
     std::printf("k %.6g: error %.6f (check %.6f)\n", k, best, Error(check, weights, k));
 
-    const Weights w = Fit(train, check, weights, k, lambda, steps, keepTempo);
+    const Weights w = Fit(train, check, weights, k, steps, keepTempo);
     for (int i = 0; i < ParamCount; ++i)
         std::printf("%-14s %6.0f -> %6.0f\n", ParamName(i).c_str(), weights[i], w[i]);
     // The pairs as params.h spells them.
