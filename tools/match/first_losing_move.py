@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """For each game the first engine lost (a --games-file of quarn_match), finds
 the first move of that engine after which pbrain-quarn, given a whole turn,
-proves the opponent's win, and says what pbrain-quarn made of the position
-before that move.
+proves the opponent's win, how long that proof took, and what pbrain-quarn
+made of the position before that move. A proof that takes more of a turn
+than the strong engine gives its check of a move is one the check could not
+have seen; one that takes longer than the whole turn was not yet found when
+that move was played.
 
 usage: first_losing_move.py GAMES_FILE OPENINGS_FILE SIZE [TURN_MS] [ENGINE]
                            [--first-opening K]
@@ -28,7 +31,8 @@ def name(p):
 
 
 def verdict(engine, stones, size, ms):
-    """pbrain-quarn's verdict for the side to move: WIN, LOSS or open, and its move."""
+    """pbrain-quarn's verdict for the side to move: WIN, LOSS or open, its move,
+    and the milliseconds its search took."""
     own = len(stones) % 2  # the side to move owns the stones of this parity
     lines = ['INFO timeout_turn %d' % ms, 'INFO show_detail 1', 'START %d' % size, 'BOARD']
     lines += ['%d,%d,%d' % (x, y, 1 if i % 2 == own else 2) for i, (x, y) in enumerate(stones)]
@@ -39,7 +43,8 @@ def verdict(engine, stones, size, ms):
     reply = next((l for l in out if re.fullmatch(r'\d+,\d+', l)), None)
     move = name(tuple(int(v) for v in reply.split(','))) if reply else '?'
     state = 'WIN' if 'proven win' in detail else 'LOSS' if 'proven loss' in detail else 'open'
-    return state, move
+    took = re.search(r'(\d+) ms', detail)
+    return state, move, int(took.group(1)) if took else 0
 
 
 def main():
@@ -63,13 +68,14 @@ def main():
         for k in range(start + 1, len(stones)):
             if k % 2 == ours:
                 continue  # positions with the opponent to move, just after our move
-            if verdict(engine, stones[:k], size, ms)[0] != 'WIN':
+            state, _, proof_ms = verdict(engine, stones[:k], size, ms)
+            if state != 'WIN':
                 continue
-            before, choice = verdict(engine, stones[:k - 1], size, ms)
+            before, choice, _ = verdict(engine, stones[:k - 1], size, ms)
             x, y = stones[k - 1]
-            print('game %s: after our move %d (%s%d) the opponent wins; before it: %s, '
-                  'pbrain-quarn would play %s' % (number, k - 1, chr(97 + x), y + 1, before, choice),
-                  flush=True)
+            print('game %s: after our move %d (%s%d) the opponent wins (proven in %d ms); '
+                  'before it: %s, pbrain-quarn would play %s'
+                  % (number, k - 1, chr(97 + x), y + 1, proof_ms, before, choice), flush=True)
             break
         else:
             print('game %s: no proven win found' % number, flush=True)
