@@ -63,10 +63,18 @@ ProofResult ProveWithQuarn(const Position& pos, const ProofBudget& budget) {
             int j = 0;
             for (std::uint32_t link = root.FirstChild; link != EndOfList && j < root.CandidateCount;
                  link = LinkNext[link], ++j) {
-                if (NodePool[LinkNode[link]].ProofNumber != 0) continue;
-                if (result.LostCount == ProofResult::MaxLost) break;
+                const std::uint32_t proof = NodePool[LinkNode[link]].ProofNumber;
                 const std::uint16_t c = root.Candidates[j];
-                result.Lost[result.LostCount++] = SquareOf(c % BoardWidth - 1, c / BoardWidth - 1);
+                const Square s = SquareOf(c % BoardWidth - 1, c / BoardWidth - 1);
+                if (proof == 0) {
+                    if (result.LostCount < ProofResult::MaxLost)
+                        result.Lost[result.LostCount++] = s;
+                } else if (proof & PnQuiet) {
+                    if (result.QuietCount < ProofResult::MaxLost)
+                        result.Quiet[result.QuietCount++] = s;
+                } else if (result.ForcedCount < ProofResult::MaxLost) {
+                    result.Forced[result.ForcedCount++] = s;
+                }
             }
         }
     }

@@ -31,6 +31,13 @@ struct ProofResult {
     static constexpr int MaxLost = 64;
     Square Lost[MaxLost];
     int LostCount = 0;
+    // When Open: the other moves the search examined, split by whether the
+    // opponent still has a forcing line open after them (its proof number
+    // rests on threats only) or needs a quiet move first.
+    Square Forced[MaxLost];
+    int ForcedCount = 0;
+    Square Quiet[MaxLost];
+    int QuietCount = 0;
 };
 
 // The one call: a win or a loss proven for pos's side to move. Runs on the

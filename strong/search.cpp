@@ -371,6 +371,18 @@ void Searcher::RunWithProver(int rootCount, SearchResult& result) {
     int kept = 0;
     for (int i = 0; i < rootCount; ++i) kept += !excluded_[rootList_[i].Move];
     if (kept == 0) std::fill(std::begin(excluded_), std::end(excluded_), false);
+    // Moves after which the opponent keeps a forcing line open (its proof
+    // number rests on threats only) are left out too, while one after which
+    // it needs a quiet move remains: with its whole turn the opponent's
+    // search often completes such a line.
+    if (kept > 0 && own.ForcedCount > 0) {
+        bool quietLeft = false;
+        for (int i = 0; i < own.QuietCount; ++i)
+            for (int j = 0; j < rootCount; ++j)
+                quietLeft |= rootList_[j].Move == own.Quiet[i] && !excluded_[own.Quiet[i]];
+        if (quietLeft)
+            for (int i = 0; i < own.ForcedCount; ++i) excluded_[own.Forced[i]] = true;
+    }
 
     // Step 4. The search's choice among the rest, checked on a budget of its
     // own; a refuted choice is out and the search chooses again.

@@ -291,4 +291,52 @@ TEST_F(StrongSolvers, ProverRefutesOnlyLosingMoves) {
     }
 }
 
+// A stand-in for quarn's search. On the root (RootStones stones) it proves
+// nothing and reports FakeForced as moves after which the opponent keeps a
+// forcing line open, FakeQuiet as moves after which it does not; every other
+// call (the check of the searcher's choice) proves nothing either.
+int RootStones = 0;
+std::vector<Square> FakeForced, FakeQuiet;
+
+ProofResult FakeProver(const Position& pos, const ProofBudget&) {
+    ProofResult r;
+    r.Iterations = 100;
+    if (pos.StoneCount() != RootStones) return r;
+    for (const Square s : FakeForced) r.Forced[r.ForcedCount++] = s;
+    for (const Square s : FakeQuiet) r.Quiet[r.QuietCount++] = s;
+    return r;
+}
+
+// The searcher's own choice is left out when the root search reports it as
+// leaving the opponent a forcing line, but only while a root move after which
+// the opponent needs a quiet move remains.
+TEST_F(StrongSolvers, MovesThatLeaveTheOpponentAForcingLineAreLeftOut) {
+    Position pos;
+    pos.Reset(Size);
+    pos.Place(SquareOf(7, 7), 1);
+    pos.Place(SquareOf(8, 8), 2);
+    pos.Place(SquareOf(6, 8), 1);
+    RootStones = pos.StoneCount();
+    TranspositionTable table;
+    table.Resize(std::size_t{4} << 20);
+    const auto choose = [&](std::vector<Square> forced, std::vector<Square> quiet) {
+        FakeForced = std::move(forced);
+        FakeQuiet = std::move(quiet);
+        table.Clear();
+        return BestMove(pos, table, 20000, FakeProver);
+    };
+    const Square plain = choose({}, {});
+    ASSERT_TRUE(pos.IsEmpty(plain));
+    EXPECT_EQ(choose({plain}, {}), plain) << "no quiet move reported: nothing is left out";
+    // A corner with no stone near is not a root move.
+    EXPECT_EQ(choose({plain}, {SquareOf(Size - 1, Size - 1)}), plain)
+        << "the quiet move is not among the root moves";
+
+    // A quiet root move reported: plain is out, whatever else is chosen.
+    const Square next = plain == SquareOf(7, 9) ? SquareOf(9, 7) : SquareOf(7, 9);
+    const Square chosen = choose({plain}, {next});
+    EXPECT_NE(chosen, plain);
+    EXPECT_TRUE(pos.IsEmpty(chosen)) << Name(chosen);
+}
+
 }  // namespace
