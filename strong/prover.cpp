@@ -67,12 +67,12 @@ ProofResult ProveWithQuarn(const Position& pos, const ProofBudget& budget) {
                 const std::uint16_t c = root.Candidates[j];
                 const Square s = SquareOf(c % BoardWidth - 1, c / BoardWidth - 1);
                 if (proof == 0) {
-                    if (result.LostCount < ProofResult::MaxLost)
+                    if (result.LostCount < ProofResult::MaxListed)
                         result.Lost[result.LostCount++] = s;
                 } else if (proof & PnQuiet) {
-                    if (result.QuietCount < ProofResult::MaxLost)
+                    if (result.QuietCount < ProofResult::MaxListed)
                         result.Quiet[result.QuietCount++] = s;
-                } else if (result.ForcedCount < ProofResult::MaxLost) {
+                } else if (result.ForcedCount < ProofResult::MaxListed) {
                     result.Forced[result.ForcedCount++] = s;
                 }
             }

@@ -28,15 +28,15 @@ struct ProofResult {
     // When Open: the moves of the side to move after which the search
     // proved the opponent's win (the search tries to win after each, so it
     // finds the refutations of many on the way).
-    static constexpr int MaxLost = 64;
-    Square Lost[MaxLost];
+    static constexpr int MaxListed = 64;  // bound of each list of moves below
+    Square Lost[MaxListed];
     int LostCount = 0;
     // When Open: the other moves the search examined, split by whether the
     // opponent still has a forcing line open after them (its proof number
     // rests on threats only) or needs a quiet move first.
-    Square Forced[MaxLost];
+    Square Forced[MaxListed];
     int ForcedCount = 0;
-    Square Quiet[MaxLost];
+    Square Quiet[MaxListed];
     int QuietCount = 0;
 };
 

@@ -148,7 +148,7 @@ double Error(const std::vector<Sample>& samples, const Weights& w, double k) {
     return sum / static_cast<double>(samples.size());
 }
 
-// Adam on the squared error from start; prints the errors every 500 steps
+// Adam on the squared error, from the weights start; prints the errors every 500 steps
 // and returns the weights.
 Weights Fit(const std::vector<Sample>& train, const std::vector<Sample>& check,
             const Weights& start, double k, int steps, bool keepTempo) {
