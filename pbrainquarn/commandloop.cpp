@@ -314,7 +314,7 @@ int RunCommandLoop(std::FILE* in, std::FILE* out, const LoopHooks& hooks) {
 
     std::string_view line;
     while (ReadLine(in, line)) {
-        // Step 1. Command word up to the first blank; the arguments after it.
+        // Command word up to the first blank; the arguments after it.
         // A line without a blank is its own argument text.
         std::string_view word = line;
         std::string_view args = line;
@@ -333,7 +333,7 @@ int RunCommandLoop(std::FILE* in, std::FILE* out, const LoopHooks& hooks) {
             continue;
         }
 
-        // Step 2. Whole-word match, in the protocol's order.
+        // Whole-word match, in the protocol's order.
         if (word == "BOARD") {
             if (!RunBoardBlock(in)) break;
         } else if (word == "INFO") {

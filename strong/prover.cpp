@@ -26,7 +26,7 @@ ProofResult ProveWithQuarn(const Position& pos, const ProofBudget& budget) {
     const int stones = pos.StoneCount();
     if (stones + 1 >= MoveStackSize || BoardWidth != pos.Size() + 2) return result;
 
-    // Step 1. Borrow the board: the game aside, pos with its side to move as
+    // Borrow the board: the game aside, pos with its side to move as
     // the engine's own colour, in the order the stones were played.
     const int saved = MoveCount;
     for (int i = 1; i <= saved; ++i) {
@@ -40,7 +40,7 @@ ProofResult ProveWithQuarn(const Position& pos, const ProofBudget& budget) {
         PlaceAt(s, pos.Cell(s) == own ? CellOwn : CellOpp);
     }
 
-    // Step 2. The search, on a budget of its own.
+    // The search, on a budget of its own.
     IterationLimit = budget.Iterations > 0 ? budget.Iterations : 0;
     ShareOverride =
         budget.Iterations > 0 ? 0 : static_cast<std::uint32_t>(budget.Ms > 1 ? budget.Ms : 1);
@@ -79,7 +79,7 @@ ProofResult ProveWithQuarn(const Position& pos, const ProofBudget& budget) {
         }
     }
 
-    // Step 3. The game back, stone by stone; its search starts a new graph.
+    // The game back, stone by stone; its search starts a new graph.
     ResetGame();
     for (int i = 1; i <= saved; ++i)
         PlaceStone(static_cast<std::uint16_t>(SavedSquare[i] % BoardWidth),

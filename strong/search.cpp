@@ -54,7 +54,7 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
     const std::uint8_t side = pos_.SideToMove();
     const std::uint8_t other = Opponent(side);
 
-    // Step 1. Decided positions: a five to make, two fives to stop, or an
+    // Decided positions: a five to make, two fives to stop, or an
     // open four the opponent cannot answer with a five.
     if (pos_.ThreatCount(side, ThreatFive)) {
         if (ply == 0) rootBest_ = pos_.FindThreat(side, ThreatFive);
@@ -71,7 +71,7 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
     }
     if (ply >= MaxPly - 1) return Evaluate(pos_);
 
-    // Step 2. Transposition table.
+    // Transposition table.
     const std::uint64_t key = pos_.Key();
     Square tableMove = NoSquare;
     if (const TtEntry* e = tt_.Probe(key)) {
@@ -85,7 +85,7 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
         }
     }
 
-    // Step 3. Leaves: a win by continuous fours, else the static value,
+    // Leaves: a win by continuous fours, else the static value,
     // unless an open three of the opponent asks for a defence first.
     const bool underThree = otherFives == 0 && pos_.ThreatCount(other, ThreatFlexFour) > 0;
     if (depth <= 0 && otherFives == 0) {
@@ -106,7 +106,7 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
         depth = 1;
     }
 
-    // Step 4. Moves: the block of a four, the answers to an open three, or
+    // Moves: the block of a four, the answers to an open three, or
     // the best-ordered candidates.
     ScoredMove* moves = moves_[ply];
     int count;
@@ -155,7 +155,7 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
     // A single reply costs no depth.
     const int childDepth = count == 1 ? depth : depth - 1;
 
-    // Step 5. Principal variation search over the moves.
+    // Principal variation search over the moves.
     const int alphaStart = alpha;
     int best = -Infinite;
     Square bestMove = NoSquare;
@@ -300,7 +300,7 @@ SearchResult Searcher::Run() {
     const std::uint8_t side = pos_.SideToMove();
     const std::uint8_t other = Opponent(side);
 
-    // Step 1. Moves decided without a search: a five, the block of a four,
+    // Moves decided without a search: a five, the block of a four,
     // an open four, a win by continuous fours.
     Square forced = pos_.FindThreat(side, ThreatFive);
     if (forced == NoSquare) forced = pos_.FindThreat(other, ThreatFive);
@@ -328,7 +328,7 @@ SearchResult Searcher::Run() {
     }
     nodes_ = share(VcfRootNodes) - budget.Nodes;
 
-    // Step 2. The root moves; a single one (the only answer to an open
+    // The root moves; a single one (the only answer to an open
     // three, the centre of an empty board) is played at once. Kept aside:
     // the search reuses the ply-0 list.
     int rootCount = 0;
@@ -354,7 +354,7 @@ SearchResult Searcher::Run() {
 }
 
 void Searcher::RunWithProver(int rootCount, SearchResult& result) {
-    // Step 3. quarn's search on the root: a win of ours, or on the way the
+    // Quarn's search on the root: a win of ours, or on the way the
     // refutations of some of our moves, which are then left out.
     const ProofResult own = limits_.Prove(pos_, ProverShare(ProverOwnShare));
     nodes_ += own.Iterations;
@@ -384,7 +384,7 @@ void Searcher::RunWithProver(int rootCount, SearchResult& result) {
             for (int i = 0; i < own.ForcedCount; ++i) excluded_[own.Forced[i]] = true;
     }
 
-    // Step 4. The search's choice among the rest, checked on a budget of its
+    // The search's choice among the rest, checked on a budget of its
     // own; a refuted choice is out and the search chooses again.
     SetSlice(std::min(100, UsedPercent() + ProverSearchShare), ProverSearchEnd);
     Deepen(result);
@@ -425,7 +425,7 @@ void Searcher::RunWithSolvers(int rootCount, SearchResult& result) {
     const auto share = [&](std::int64_t nodes) {
         return limits_.MaxNodes ? std::min(nodes, limits_.MaxNodes / 5) : nodes;
     };
-    // Step 3. A win by threats of our own.
+    // A win by threats of our own.
     threatCache_.Clear();
     SolverBudget threats;
     threats.Cache = &threatCache_;
@@ -442,7 +442,7 @@ void Searcher::RunWithSolvers(int rootCount, SearchResult& result) {
     }
     nodes_ += share(VctRootNodes) - threats.Nodes;
 
-    // Step 4. If the opponent would win by threats were it to move now, the
+    // If the opponent would win by threats were it to move now, the
     // best-ordered root moves after which it still does are left out.
     SolverBudget guard;
     guard.Cache = &threatCache_;

@@ -29,7 +29,7 @@ int AttackByFours(Position& pos, int maxFours, SolverBudget& budget, Square* fir
 int Attack(Position& pos, int maxFours, SolverBudget& budget, Square* firstMove) {
     const std::uint8_t side = pos.SideToMove();
     const std::uint8_t other = Opponent(side);
-    // Step 1. Wins on the board: a five now, or an open four the defender
+    // Wins on the board: a five now, or an open four the defender
     // cannot answer with a five.
     if (pos.ThreatCount(side, ThreatFive)) {
         if (firstMove) *firstMove = pos.FindThreat(side, ThreatFive);
@@ -56,7 +56,7 @@ int AttackByFours(Position& pos, int maxFours, SolverBudget& budget, Square* fir
     const std::uint8_t other = Opponent(side);
     const int defenderFives = pos.ThreatCount(other, ThreatFive);
 
-    // Step 2. A defender four must be blocked, and only a block that is a
+    // A defender four must be blocked, and only a block that is a
     // four itself keeps the initiative.
     if (defenderFives == 1) {
         const Square block = pos.FindThreat(other, ThreatFive);
@@ -67,7 +67,7 @@ int AttackByFours(Position& pos, int maxFours, SolverBudget& budget, Square* fir
         return plies;
     }
 
-    // Step 3. Every four, those that also make an open three first.
+    // Every four, those that also make an open three first.
     const Square* squares = pos.Squares();
     const int total = pos.SquareTotal();
     for (const Threat wanted : {ThreatFourThree, ThreatFour}) {
@@ -166,14 +166,14 @@ bool VctAttackSearch(Position& pos, int depth, SolverBudget& budget, Square* fir
     const std::uint8_t attacker = pos.SideToMove();
     const std::uint8_t defender = Opponent(attacker);
     if (budget.Spend()) return false;
-    // Step 1. Continuous fours first: cheap, and they win outright.
+    // Continuous fours first: cheap, and they win outright.
     if (SolveVcf(pos, VcfInsideVctDepth, budget, firstMove)) return true;
     if (depth <= 0) return false;
-    // Step 2. A defender four to block, or an open three of the defender:
+    // A defender four to block, or an open three of the defender:
     // a three of ours is then too slow.
     if (pos.ThreatCount(defender, ThreatFive) || pos.ThreatCount(defender, ThreatFlexFour))
         return false;
-    // Step 3. Threat moves, double threats first.
+    // Threat moves, double threats first.
     const Square* squares = pos.Squares();
     const int total = pos.SquareTotal();
     for (const Threat wanted : {ThreatFourThree, ThreatThreeThree, ThreatFour, ThreatThree}) {

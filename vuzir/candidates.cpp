@@ -37,7 +37,7 @@ std::uint16_t RankCandidates(std::uint16_t* list, const std::uint16_t* scores) {
     // board a mispredicted branch per square or per comparison costs more
     // than the work itself.
 
-    // Step 1. Every square that scores, as a key. Most squares score nothing.
+    // Every square that scores, as a key. Most squares score nothing.
     std::uint32_t keys[MaxSquares + 8];
     int count = 0;
     const int last = LastInteriorSquare;
@@ -59,7 +59,7 @@ std::uint16_t RankCandidates(std::uint16_t* list, const std::uint16_t* scores) {
     for (; s <= last; ++s) take(s);
     const int held = count < CandidateLimit ? count : CandidateLimit;
 
-    // Step 2. With more than CandidateLimit, keep those in the score classes
+    // With more than CandidateLimit, keep those in the score classes
     // that hold the best CandidateLimit: a class is the score's bit length and
     // its next two bits, in the order of the scores.
     std::uint32_t* chosen = keys;
@@ -83,7 +83,7 @@ std::uint16_t RankCandidates(std::uint16_t* list, const std::uint16_t* scores) {
         chosen = best;
     }
 
-    // Step 3. Each key's place is the number of better keys (keys are
+    // Each key's place is the number of better keys (keys are
     // distinct); places past the list go to a spare slot. Many keys of one
     // class make this quadratic: a selection sort then.
     if (chosenCount <= 64) {

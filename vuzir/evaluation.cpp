@@ -138,17 +138,17 @@ bool EvaluationMatchesBoard() {
 }
 
 void RefreshEvaluation() {
-    // Step 1. The tables exist from the first refresh of the process on.
+    // The tables exist from the first refresh of the process on.
     if (PatternTablesPending) BuildPatternTables();
 
-    // Step 2. The threat marks of the last pruning give way to the sums.
+    // The threat marks of the last pruning give way to the sums.
     for (std::uint16_t i = 0; i < MarkedCount; ++i) {
         const std::uint16_t s = MarkedSquares[i];
         ScoreSum[s] = static_cast<std::uint16_t>(OwnScore[s] + OppScore[s]);
     }
     MarkedCount = 0;
 
-    // Step 3. Mark the lines through every square changed since the snapshot:
+    // Mark the lines through every square changed since the snapshot:
     // only stones of the two stacks can differ. Changed squares are kept to update the snapshot
     // once the lines are re-scored against it. Diagonals shorter than five squares have no line and
     // keep no score.
@@ -194,7 +194,7 @@ void RefreshEvaluation() {
         LineDirty[family][k] = 0;
     }
 
-    // Step 8. The snapshot: the changed squares (a square listed twice is
+    // The snapshot: the changed squares (a square listed twice is
     // simply copied twice) and the stack.
     for (int i = 0; i < changedCount; ++i) BoardSnapshot[changed[i]] = Board[changed[i]];
     std::memcpy(SnapshotStack + 1, MoveStack + 1, MoveCount * sizeof MoveStack[0]);

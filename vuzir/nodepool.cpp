@@ -131,7 +131,7 @@ bool FindOrAddPosition(std::uint32_t parent, std::uint32_t link) {
     const std::uint64_t c = CheckHash;
     const std::uint32_t mark = SearchMark;
 
-    // Step 1. Find the position in the chain of h, or the end of that chain.
+    // Find the position in the chain of h, or the end of that chain.
     std::uint32_t e = h;
     std::uint32_t s = 0;
     if (EntryMark[h] >= mark) {
@@ -146,18 +146,18 @@ bool FindOrAddPosition(std::uint32_t parent, std::uint32_t link) {
             if (step == 0) break;
             e += step;
         }
-        // Step 2. The first free entry after the end; with none in reach the
+        // The first free entry after the end; with none in reach the
         // position goes without an entry and cannot be found as a
         // transposition in this search.
         s = FreeEntryAfter(e, 1);
     }
 
-    // Step 3. Hand out a node and enter it.
+    // Hand out a node and enter it.
     const std::uint32_t n = AllocateNode();
     LinkNode[link] = n;
     if (s != IndexSize) ClaimEntry(e, s, n);
 
-    // Step 4. The expansion in the search fills in the rest.
+    // The expansion in the search fills in the rest.
     SearchNode& node = NodePool[n];
     node.PositionCheck = c;
     node.HashIndex = h;

@@ -110,7 +110,7 @@ std::uint16_t PruneCandidates(std::uint16_t& count, std::uint16_t* list,
     result = PruneOpen;
     if (length == 0) return 0;
 
-    // Step 1. Survey the list as ranked.
+    // Survey the list as ranked.
     std::uint16_t bestM = list[0], bestO = list[0];
     std::uint16_t maxM = M[bestM], maxO = O[bestO];
     int nFive = 0, nOpenFour = 0, nFour = 0;
@@ -141,7 +141,7 @@ std::uint16_t PruneCandidates(std::uint16_t& count, std::uint16_t* list,
         length = kept;
     };
 
-    // Step 2. Classification: the first rule that matches.
+    // Classification: the first rule that matches.
     if (maxM >= LineFive) {
         list[0] = bestM;
         length = 1;
@@ -183,7 +183,7 @@ std::uint16_t PruneCandidates(std::uint16_t& count, std::uint16_t* list,
         keepIf([](std::uint16_t m, std::uint16_t o) { return m >= LineFour || o >= LineFour; });
     }
 
-    // Step 3. Mark the threat moves in ScoreSum; a mark may land outside the list.
+    // Mark the threat moves in ScoreSum; a mark may land outside the list.
     const std::uint8_t mover = Board[MoveStack[MoveCount]] == CellOpp ? CellOwn : CellOpp;
     for (std::uint16_t i = 0; i < length; ++i) {
         const std::uint16_t sq = list[i];
@@ -198,7 +198,7 @@ std::uint16_t PruneCandidates(std::uint16_t& count, std::uint16_t* list,
         if (lowThreat && m >= SumFourAndTwo && m < SumFourOpenThree) MarkPreparations(sq, mover, M);
     }
 
-    // Step 4. Stable partition: marked entries first.
+    // Stable partition: marked entries first.
     std::uint16_t rest[CandidateRoom];
     std::uint16_t marked = 0, unmarked = 0;
     for (std::uint16_t i = 0; i < length; ++i) {

@@ -95,12 +95,12 @@ bool SearchGoesOn() {
 // back the change up. Returns false when the walk meets a node with nothing
 // to follow; every further iteration would meet it again.
 bool RunIteration() {
-    // Step 1. Budget and the walk's start position.
+    // Budget and the walk's start position.
     SpendBudget();
     ++SearchIterations;
     TakeBackTrialStones();
 
-    // Step 2. Walk along the selected children, playing their moves.
+    // Walk along the selected children, playing their moves.
     std::uint32_t n = RootNode;
     for (;;) {
         const SearchNode& node = NodePool[n];
@@ -112,7 +112,7 @@ bool RunIteration() {
         n = node.SelectedChild;
     }
 
-    // Step 3. Expand n's next candidate; n heads the back-up queue.
+    // Expand n's next candidate; n heads the back-up queue.
     SearchNode& node = NodePool[n];
     QueueRead = 0;
     QueueWrite = 0;
@@ -123,10 +123,10 @@ bool RunIteration() {
     const std::uint32_t link = AddChildLink(n);
     PlayTrialStone(square, static_cast<std::uint8_t>(node.Side));
 
-    // Step 4. A new position is evaluated; a transposition only gains a parent.
+    // A new position is evaluated; a transposition only gains a parent.
     if (FindOrAddPosition(n, link)) EvaluateNewNode(LinkNode[link]);
 
-    // Step 5. Back-up and early stop.
+    // Back-up and early stop.
     if (!RunBackUp()) GraphDamaged = true;
     EarlyStopTest();
     if ((SearchIterations & 63) == 0 && TimerDeadlinePassed()) SearchBudget.store(0);

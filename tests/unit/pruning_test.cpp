@@ -84,7 +84,7 @@ struct PruneCase {
 
 // Rows are at most 15 wide; unlisted rows are empty.
 const PruneCase Cases[] = {
-    // Step 2 rule 1: x o x x x x . completes five at (7,4).
+    // The first classification rule: x o x x x x . completes five at (7,4).
     {"MoverCompletesFive",
      {15, {"", "", "", ".......o", "..oxxxx"}},
      false,

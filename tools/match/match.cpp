@@ -181,7 +181,7 @@ GameOutcome PlayGame(int opening, int blackEngine) {
         const int e = players[0].Colour == toMove ? 0 : 1;
         Player& p = players[e];
         EngineProcess& proc = *p.Process;
-        // Step 1. The request: the whole position the first time, then the
+        // The request: the whole position the first time, then the
         // opponent's last move.
         if (Opt.MatchMs) proc.Send("INFO time_left " + std::to_string(p.TimeLeft));
         std::string request;
@@ -214,7 +214,7 @@ GameOutcome PlayGame(int opening, int blackEngine) {
         p.MaxReplyMs = std::max(p.MaxReplyMs, ms);
         out.MaxReplyMs[e] = p.MaxReplyMs;
         const std::string who = "engine " + std::to_string(e + 1);
-        // Step 2. The referee.
+        // The referee.
         if (!reply) {
             out.Result = loser(e);
             out.Failure = true;
