@@ -6,8 +6,8 @@
 // weights as they stand, then all weights together by gradient descent
 // (Adam) on the squared error.
 //
-// usage: quarn_tune_eval [--skip N] [--steps N] [--keep-tempo] [--size S] GAMES_FILE...
-//                        [--size S GAMES_FILE...]
+// usage: quarn_tune_eval [--skip N] [--steps N] [--keep-tempo] [--horizon H] [--open-half]
+//                        [--size S] [--verdicts V] GAMES_FILE... [--size S GAMES_FILE...]
 // A games file holds one game a line, as quarn_match --games-file writes it:
 // number, engine 1's colour, result for engine 1, the moves from black's
 // first (a1 = the corner). Draws count 0.5. --size gives the board of the
@@ -16,6 +16,13 @@
 // kept apart to check the fit on positions it did not see. --keep-tempo
 // leaves Tempo as it is: besides the static value it steadies the search
 // from one depth to the next, which a fit to game results cannot see.
+//
+// --verdicts V gives the next games file's verdicts (tools/tune/verdicts.py):
+// for each game, pbrain-quarn's verdict on every position after the opening.
+// A position is then labelled by the first proven win or loss within H plies
+// (--horizon, 8), from its own side's view, and by the game's result only
+// when none is proven that soon (--open-half: 0.5 then, as undecided): the
+// labels sit nearer the moves that lost.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -188,6 +195,28 @@ bool ReadGame(const std::string& line, std::string& moves, double& blackScore) {
     return true;
 }
 
+// One line of a verdicts file: number, colour, result, the index of the
+// first position after the opening, then one verdict a position (WIN, LOSS
+// for the side to move, anything else open). Sets, by position index, 1 for
+// a win of the side to move, 0 for a loss, -1 open.
+bool ReadVerdicts(const std::string& line, std::vector<int>& proven) {
+    std::istringstream in(line);
+    std::string number, colour, result, word;
+    int start = 0;
+    if (!(in >> number >> colour >> result >> start) || start < 0) return false;
+    proven.assign(static_cast<std::size_t>(start), -1);
+    while (in >> word) proven.push_back(word == "WIN" ? 1 : word == "LOSS" ? 0 : -1);
+    return true;
+}
+
+// The label of position k: the first proven verdict within horizon plies,
+// seen from k's side to move, else open (the game's result for that side).
+float Label(const std::vector<int>& proven, std::size_t k, int horizon, float open) {
+    for (std::size_t j = k; j < proven.size() && j <= k + static_cast<std::size_t>(horizon); ++j)
+        if (proven[j] >= 0) return static_cast<float>((j - k) % 2 == 0 ? proven[j] : 1 - proven[j]);
+    return open;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,8 +224,16 @@ int main(int argc, char** argv) {
     int size = 15;
     int steps = 3000;
     bool keepTempo = false;
+    int horizon = 8;
+    bool openHalf = false;
     bool usable = true;  // every --size a board, before any file is read
-    std::vector<std::pair<std::string, int>> files;  // name, board size
+    struct GamesFile {
+        std::string Name;
+        int Size;
+        std::string Verdicts;  // empty: labels by game results alone
+    };
+    std::vector<GamesFile> files;
+    std::string verdicts;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--skip" && i + 1 < argc) {
@@ -205,35 +242,60 @@ int main(int argc, char** argv) {
             steps = std::atoi(argv[++i]);
         } else if (a == "--keep-tempo") {
             keepTempo = true;
+        } else if (a == "--horizon" && i + 1 < argc) {
+            horizon = std::atoi(argv[++i]);
+            usable = usable && horizon >= 0;
+        } else if (a == "--open-half") {
+            openHalf = true;
+        } else if (a == "--verdicts" && i + 1 < argc) {
+            verdicts = argv[++i];
         } else if (a == "--size" && i + 1 < argc) {
             size = std::atoi(argv[++i]);
             usable = usable && size >= 5 && size <= 20;
         } else {
-            files.emplace_back(a, size);
+            files.push_back({a, size, verdicts});
+            verdicts.clear();
         }
     }
     if (files.empty() || !usable) {
-        std::fprintf(stderr,
-                     "usage: quarn_tune_eval [--skip N] [--steps N] [--keep-tempo] [--size S] "
-                     "GAMES_FILE... "
-                     "[--size S GAMES_FILE...] (S from 5 to 20)\n");
+        std::fprintf(
+            stderr,
+            "usage: quarn_tune_eval [--skip N] [--steps N] [--keep-tempo] [--horizon H] "
+            "[--open-half] [--size S] [--verdicts V] GAMES_FILE... [--size S GAMES_FILE...] "
+            "(S from 5 to 20)\n");
         return 2;
     }
     const auto weights = CurrentWeights();
     std::vector<Sample> train, check;
     int games = 0;
     Position pos;
-    for (const auto& [name, boardSize] : files) {
+    int relabelled = 0;
+    for (const auto& [name, boardSize, verdictName] : files) {
         std::ifstream file(name);
-        if (!file) {
-            std::fprintf(stderr, "cannot read %s\n", name.c_str());
+        std::ifstream verdictFile;
+        if (!verdictName.empty()) verdictFile.open(verdictName);
+        if (!file || (!verdictName.empty() && !verdictFile)) {
+            std::fprintf(stderr, "cannot read %s\n", (file ? verdictName : name).c_str());
             return 2;
         }
         std::string line;
+        std::vector<int> proven;
         while (std::getline(file, line)) {
             std::string moves;
             double blackScore = 0;
             if (!ReadGame(line, moves, blackScore)) continue;
+            // The verdicts file runs line by line with the games file.
+            proven.clear();
+            if (!verdictName.empty()) {
+                std::string verdictLine;
+                if (!std::getline(verdictFile, verdictLine) || !ReadVerdicts(verdictLine, proven) ||
+                    verdictLine.substr(0, verdictLine.find(' ')) !=
+                        line.substr(0, line.find(' '))) {
+                    std::fprintf(stderr, "%s: does not follow %s at: %s\n", verdictName.c_str(),
+                                 name.c_str(), line.c_str());
+                    return 2;
+                }
+            }
             // A game with a point off the board or played twice is left out.
             const auto points = quarn::tools::ParseMoveText(moves, boardSize);
             if (!points) {
@@ -254,8 +316,13 @@ int main(int argc, char** argv) {
                         return 1;
                     }
                     const bool blackToMove = pos.SideToMove() == CellOwn;
-                    into.push_back(
-                        {f, static_cast<float>(blackToMove ? blackScore : 1 - blackScore)});
+                    const auto result =
+                        static_cast<float>(blackToMove ? blackScore : 1 - blackScore);
+                    const float label = proven.empty()
+                                            ? result
+                                            : Label(proven, k, horizon, openHalf ? 0.5F : result);
+                    relabelled += label != result;
+                    into.push_back({f, label});
                 }
                 // Read and replayed on the same board: a stone that falls on
                 // the padding would corrupt every feature after it.
@@ -268,8 +335,8 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::printf("%d games, %zu positions to fit, %zu to check\n", games, train.size(),
-                check.size());
+    std::printf("%d games, %zu positions to fit, %zu to check, %d labelled apart from the result\n",
+                games, train.size(), check.size(), relabelled);
     if (train.empty()) return 1;
 
     // k: the scale at which the weights as they stand fit best (a scan in
