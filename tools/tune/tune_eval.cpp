@@ -257,7 +257,8 @@ int main(int argc, char** argv) {
             verdicts.clear();
         }
     }
-    if (files.empty() || !usable) {
+    // Verdicts name the games file after them; none may be left over.
+    if (files.empty() || !usable || !verdicts.empty()) {
         std::fprintf(
             stderr,
             "usage: quarn_tune_eval [--skip N] [--steps N] [--keep-tempo] [--horizon H] "
