@@ -30,9 +30,9 @@ def name(p):
     return '%s%d' % (chr(97 + p[0]), p[1] + 1)
 
 
-def verdict(engine, stones, size, ms):
-    """pbrain-quarn's verdict for the side to move: WIN, LOSS or open, its move,
-    and the milliseconds its search took."""
+def ask(engine, stones, size, ms):
+    """pbrain-quarn on the position, the side to move as the engine: its
+    search's detail line and its reply (or None)."""
     own = len(stones) % 2  # the side to move owns the stones of this parity
     lines = ['INFO timeout_turn %d' % ms, 'INFO show_detail 1', 'START %d' % size, 'BOARD']
     lines += ['%d,%d,%d' % (x, y, 1 if i % 2 == own else 2) for i, (x, y) in enumerate(stones)]
@@ -41,6 +41,13 @@ def verdict(engine, stones, size, ms):
                          text=True).stdout.splitlines()
     detail = next((l for l in out if l.startswith('MESSAGE') and 'nodes' in l), '')
     reply = next((l for l in out if re.fullmatch(r'\d+,\d+', l)), None)
+    return detail, reply
+
+
+def verdict(engine, stones, size, ms):
+    """pbrain-quarn's verdict for the side to move: WIN, LOSS or open, its move,
+    and the milliseconds its search took."""
+    detail, reply = ask(engine, stones, size, ms)
     move = name(tuple(int(v) for v in reply.split(','))) if reply else '?'
     state = 'WIN' if 'proven win' in detail else 'LOSS' if 'proven loss' in detail else 'open'
     took = re.search(r'(\d+) ms', detail)

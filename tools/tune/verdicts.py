@@ -20,23 +20,15 @@ Lines already in OUT are kept: a run cut short goes on where it stopped.
 import argparse
 import os
 import re
-import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
 
-
-def points(text):
-    return [(ord(m.group(1)) - 97, int(m.group(2)) - 1) for m in re.finditer(r'([a-z])(\d+)', text)]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'match'))
+from first_losing_move import ask, opening_lines, points  # noqa: E402
 
 
 def verdict(engine, stones, size, ms):
-    own = len(stones) % 2
-    lines = ['INFO timeout_turn %d' % ms, 'INFO show_detail 1', 'START %d' % size, 'BOARD']
-    lines += ['%d,%d,%d' % (x, y, 1 if i % 2 == own else 2) for i, (x, y) in enumerate(stones)]
-    lines += ['DONE', 'END']
-    out = subprocess.run([engine], input='\n'.join(lines) + '\n', capture_output=True,
-                         text=True, check=False).stdout
-    detail = next((l for l in out.splitlines() if 'nodes' in l), '')
+    detail, _ = ask(engine, stones, size, ms)
     proven = re.search(r'proven (win|loss)', detail)
     if proven:
         return proven.group(1).upper()
@@ -57,7 +49,7 @@ def main():
     args = parser.parse_args()
     if not 5 <= args.size <= 20:
         sys.exit('verdicts.py: the size must be 5 to 20')
-    openings = [l for l in open(args.openings) if l.strip() and not l.startswith('#')]
+    openings = opening_lines(args.openings)
     games = [l.split() for l in open(args.games) if len(l.split()) == 4]
     done = sum(1 for _ in open(args.out)) if os.path.exists(args.out) else 0
 
