@@ -40,9 +40,13 @@ struct ProofResult {
     int QuietCount = 0;
 };
 
-// The one call: a win or a loss proven for pos's side to move. Runs on the
-// specified engine's global board (which holds the command loop's game) and
-// puts that game back before returning; pos is unchanged.
+// The one call: a win or a loss proven for pos's side to move. It runs on
+// quarn's global board, which holds the command loop's game. When pos is that
+// game with quarn's own colour to move, the search runs in place and its graph
+// is kept: the loop's stones carry it on to the next turn, as in pbrain-quarn.
+// When pos is that game plus one move of quarn's colour, the same graph grows
+// below that move. Any other pos gets a graph of its own on a borrowed board,
+// and the game is put back. pos is unchanged.
 ProofResult ProveWithQuarn(const Position& pos, const ProofBudget& budget);
 
 // How a searcher reaches a prover (null: it has none).

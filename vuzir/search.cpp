@@ -84,11 +84,33 @@ void StartNewGraph() {
     EarlyStopTest();
 }
 
+// Room for one more expansion in the pools.
+bool GraphHasRoom() {
+    return NodeCount < NodeLimit && LinksInUse < ChildLinkPoolSize - 1 &&
+           ParentLinkCount < ParentLinkPoolSize && !GraphDamaged;
+}
+
 bool SearchGoesOn() {
     const std::uint32_t proof = NodePool[RootNode].ProofNumber;
-    return proof != 0 && proof < PnInfiniteBit && NodeCount < NodeLimit &&
-           LinksInUse < ChildLinkPoolSize - 1 && ParentLinkCount < ParentLinkPoolSize &&
-           !GraphDamaged && BudgetLeft();
+    return proof != 0 && proof < PnInfiniteBit && GraphHasRoom() && BudgetLeft();
+}
+
+// Expands n's next candidate, its stone left on the Board as a trial stone,
+// and backs the change up; n heads the back-up queue.
+void ExpandNextChild(std::uint32_t n) {
+    SearchNode& node = NodePool[n];
+    QueueRead = 0;
+    QueueWrite = 0;
+    UpdateQueue[0] = n;
+    node.Queued = 1;
+    const std::uint16_t square = node.Candidates[node.ExpandedCount];
+    ++node.ExpandedCount;
+    const std::uint32_t link = AddChildLink(n);
+    PlayTrialStone(square, static_cast<std::uint8_t>(node.Side));
+
+    // A new position is evaluated; a transposition only gains a parent.
+    if (FindOrAddPosition(n, link)) EvaluateNewNode(LinkNode[link]);
+    if (!RunBackUp()) GraphDamaged = true;
 }
 
 // One iteration: walk to the node whose next candidate is due, expand it and
@@ -112,22 +134,7 @@ bool RunIteration() {
         n = node.SelectedChild;
     }
 
-    // Expand n's next candidate; n heads the back-up queue.
-    SearchNode& node = NodePool[n];
-    QueueRead = 0;
-    QueueWrite = 0;
-    UpdateQueue[0] = n;
-    node.Queued = 1;
-    const std::uint16_t square = node.Candidates[node.ExpandedCount];
-    ++node.ExpandedCount;
-    const std::uint32_t link = AddChildLink(n);
-    PlayTrialStone(square, static_cast<std::uint8_t>(node.Side));
-
-    // A new position is evaluated; a transposition only gains a parent.
-    if (FindOrAddPosition(n, link)) EvaluateNewNode(LinkNode[link]);
-
-    // Back-up and early stop.
-    if (!RunBackUp()) GraphDamaged = true;
+    ExpandNextChild(n);
     EarlyStopTest();
     if ((SearchIterations & 63) == 0 && TimerDeadlinePassed()) SearchBudget.store(0);
     return true;
@@ -295,6 +302,55 @@ void ChooseMove(std::uint16_t& x, std::uint16_t& y) {
     y = static_cast<std::uint16_t>(move / BoardWidth);
     if (GraphDamaged) RootNode = NoNode;
     EndTimeControl();
+}
+
+std::uint32_t SearchBelowRoot(std::uint16_t square) {
+    // Only the graph of the search just made on this very position may grow:
+    // its records carry the current stamp and its root is the Board.
+    if (RootNode >= NodePoolSize || GraphDamaged || SearchPly != MoveCount ||
+        LastSearchPly != MoveCount || NodePool[RootNode].PositionCheck != CheckHash)
+        return NoNode;
+    const std::uint32_t root = RootNode;
+    const SearchNode& top = NodePool[root];
+    unsigned j = 0;
+    while (j < top.CandidateCount && top.Candidates[j] != square) ++j;
+    if (j == top.CandidateCount) return NoNode;
+
+    BeginTimeControl();
+    // Children are linked in candidate order: the candidates before the
+    // move are expanded first, each one a single evaluation.
+    while (top.ExpandedCount <= j && GraphHasRoom()) {
+        ExpandNextChild(root);
+        TakeBackTrialStones();
+    }
+    if (top.ExpandedCount <= j) {
+        if (GraphDamaged) RootNode = NoNode;
+        EndTimeControl();
+        return NoNode;
+    }
+    std::uint32_t link = top.FirstChild;
+    for (unsigned k = 0; k < j; ++k) link = LinkNext[link];
+    const std::uint32_t child = LinkNode[link];
+
+    // The child as the root, its move on the Board below the trial stones.
+    // Its back-ups reach the old root too, so the graph stays whole.
+    const std::uint16_t rootPly = SearchPly;
+    const std::uint8_t side = static_cast<std::uint8_t>(top.Side);
+    LastMoveThreat[side] = j < top.ThreatCount ? 1 : 0;
+    PlayTrialStone(square, side);
+    SearchPly = MoveCount;
+    RootNode = child;
+    SearchIterations = 0;
+    while (SearchGoesOn())
+        if (!RunIteration()) break;
+    TakeBackTrialStones();
+    ToggleStoneHash(side, square);
+    Board[square] = CellEmpty;
+    --MoveCount;
+    SearchPly = rootPly;
+    RootNode = GraphDamaged ? NoNode : root;
+    EndTimeControl();
+    return child;
 }
 
 }  // namespace quarn

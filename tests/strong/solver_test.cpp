@@ -17,6 +17,7 @@
 #include "strong_support.h"
 #include "vuzir/board.h"
 #include "vuzir/hash.h"
+#include "vuzir/nodepool.h"
 
 namespace {
 
@@ -289,6 +290,63 @@ TEST_F(StrongSolvers, ProverRefutesOnlyLosingMoves) {
             pos.Undo();
         }
     }
+}
+
+// On the game itself (quarn's board, the side to move as its own colour) the
+// prover searches in place and keeps its graph: a check of one of the root's
+// moves goes on in that graph, so a move refuted on the root is known lost
+// without a new search, and the graph follows the game to the next turn.
+TEST_F(StrongSolvers, ProverGrowsOneGraphAlongTheGame) {
+    using namespace quarn;
+    Position pos;
+    Arrange(pos, ThreeWins[0], 0, CellOpp, CellOwn);
+    for (int k = pos.StoneCount(); k >= 1; --k) {
+        const Square s = pos.RecentMove(k);
+        PlaceStone(static_cast<std::uint16_t>(XOf(s) + 1), static_cast<std::uint16_t>(YOf(s) + 1),
+                   pos.Cell(s));
+    }
+    const std::uint16_t moves = MoveCount;
+    std::vector<std::uint8_t> cells(Board, Board + (Size + 2) * (Size + 2));
+    const std::uint64_t check = CheckHash;
+
+    ProofBudget budget;
+    budget.Iterations = 20000;
+    const ProofResult own = ProveWithQuarn(pos, budget);
+    ASSERT_EQ(own.Verdict, ProofVerdict::Open);
+    ASSERT_LT(RootNode, NoNode) << "the graph is kept";
+    const std::uint32_t root = RootNode;
+    ASSERT_GT(own.LostCount, 0);
+    for (int i = 0; i < own.LostCount; ++i) {
+        SCOPED_TRACE(Name(own.Lost[i]));
+        pos.Play(own.Lost[i]);
+        const ProofResult after = ProveWithQuarn(pos, budget);
+        pos.Undo();
+        EXPECT_EQ(after.Verdict, ProofVerdict::Win);
+        EXPECT_EQ(after.Iterations, 0u);
+        EXPECT_EQ(RootNode, root);
+        ASSERT_EQ(MoveCount, moves);
+        EXPECT_TRUE(std::equal(cells.begin(), cells.end(), Board));
+        EXPECT_EQ(CheckHash, check);
+    }
+
+    // The game goes on along the graph: quarn's choice, checked, then a
+    // reply the search has looked at; a search of one iteration then starts
+    // from what is kept.
+    ASSERT_TRUE(pos.IsEmpty(own.Choice));
+    pos.Play(own.Choice);
+    ProveWithQuarn(pos, budget);
+    EXPECT_EQ(RootNode, root);
+    PlaceStone(static_cast<std::uint16_t>(XOf(own.Choice) + 1),
+               static_cast<std::uint16_t>(YOf(own.Choice) + 1), CellOwn);
+    ASSERT_LT(RootNode, NoNode);
+    ASSERT_GT(NodePool[RootNode].ExpandedCount, 0);
+    const std::uint16_t reply = NodePool[RootNode].Candidates[0];
+    PlaceStone(reply % BoardWidth, reply / BoardWidth, CellOpp);
+    pos.Play(SquareOf(reply % BoardWidth - 1, reply / BoardWidth - 1));
+    ASSERT_LT(RootNode, NoNode);
+    budget.Iterations = 1;
+    ProveWithQuarn(pos, budget);
+    EXPECT_GT(NodeCount, 2u) << "kept nodes and at most one new child";
 }
 
 // A stand-in for quarn's search. On the root (RootStones stones) it proves

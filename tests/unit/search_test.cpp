@@ -318,6 +318,47 @@ TEST_F(Search, KeptRootOfTheOpponentIsDropped) {
     EXPECT_EQ(SearchIterations, 63u);
 }
 
+// A search's graph grows below one of its root's moves: that child is
+// searched as the root on the same budget, the candidates before it are
+// expanded first (children stay in candidate order), and the game is left as
+// it was. Only the graph of a search on this very position may grow.
+TEST_F(Search, SearchBelowRootGrowsOneChildOfTheLastSearch) {
+    // Threat moves of ours keep the quiet candidates unexpanded.
+    Position({{7, 7}, {8, 7}, {7, 9}, {9, 9}}, {{6, 6}, {10, 10}, {5, 8}, {11, 6}});
+    Choose();
+    const std::uint32_t root = RootNode;
+    const SearchNode& top = NodePool[root];
+    ASSERT_LT(top.ExpandedCount, top.CandidateCount) << "the last candidate is not expanded yet";
+    const std::uint16_t last = top.Candidates[top.CandidateCount - 1];
+    const std::uint16_t count = MoveCount;
+    const std::uint64_t check = CheckHash;
+    std::uint8_t before[BoardStorageSize];
+    std::copy(BoardStorage, BoardStorage + BoardStorageSize, before);
+    const std::uint32_t nodes = NodeCount;
+
+    const std::uint32_t child = SearchBelowRoot(last);
+    ASSERT_LT(child, NoNode);
+    EXPECT_EQ(top.ExpandedCount, top.CandidateCount);
+    EXPECT_EQ(NodePool[child].Side, CellOpp);
+    EXPECT_GT(NodePool[child].ExpandedCount, 0);
+    EXPECT_EQ(SearchIterations, 64u) << "the whole budget below the child";
+    EXPECT_GT(NodeCount, nodes + 32);
+    EXPECT_EQ(RootNode, root);
+    EXPECT_EQ(MoveCount, count);
+    EXPECT_EQ(CheckHash, check);
+    EXPECT_TRUE(std::equal(BoardStorage, BoardStorage + BoardStorageSize, before));
+    EXPECT_EQ(SearchBudget.load(), 0);
+    ToggleStoneHash(CellOwn, last);
+    EXPECT_EQ(NodePool[child].PositionCheck, CheckHash) << "the root's position and the move";
+    ToggleStoneHash(CellOwn, last);
+
+    // Refused: a square that is no candidate, and a graph whose root has
+    // moved on with the game.
+    EXPECT_EQ(SearchBelowRoot(test::SquareOf(7, 7)), NoNode);
+    PlaceStone(last % BoardWidth, last / BoardWidth, CellOwn);
+    EXPECT_EQ(SearchBelowRoot(top.Candidates[0]), NoNode);
+}
+
 TEST_F(Search, AlmostFullBoardAnswersWithTheLastPoint) {
     // 5x5 filled without five in a row for either side, one point left.
     test::NewBoard(5);
