@@ -77,11 +77,13 @@ void SetBudget(const ProofBudget& budget) {
     IterationLimit = budget.Iterations > 0 ? budget.Iterations : 0;
     ShareOverride =
         budget.Iterations > 0 ? 0 : static_cast<std::uint32_t>(budget.Ms > 1 ? budget.Ms : 1);
+    StopWhenOneMoveHolds = !budget.Whole;
 }
 
 void ClearBudget() {
     IterationLimit = 0;
     ShareOverride = 0;
+    StopWhenOneMoveHolds = true;
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ enum class ProofVerdict : std::uint8_t { Open, Win, Loss };
 struct ProofBudget {
     std::int32_t Iterations = 0;
     std::int64_t Ms = 0;
+    // A check of a move: no stop because only one reply holds (quarn would
+    // play it), only a verdict or the end of the budget ends the search.
+    bool Whole = false;
 };
 
 struct ProofResult {

@@ -238,7 +238,9 @@ void Searcher::SetSlice(int softPercent, int hardPercent) {
 
 bool Searcher::LosesAfter(Square m, int percent) {
     pos_.Play(m);
-    const ProofResult after = limits_.Prove(pos_, ProverShare(percent));
+    ProofBudget budget = ProverShare(percent);
+    budget.Whole = true;
+    const ProofResult after = limits_.Prove(pos_, budget);
     pos_.Undo();
     nodes_ += after.Iterations;
     return after.Verdict == ProofVerdict::Win;

@@ -13,6 +13,7 @@
 namespace quarn {
 
 std::uint32_t SearchIterations = 0;
+bool StopWhenOneMoveHolds = true;
 
 namespace {
 
@@ -43,6 +44,7 @@ void TakeBackTrialStones() {
 // and every refuted one is nearer to its refutation than that child is to
 // being disproved: stop and play it.
 void EarlyStopTest() {
+    if (!StopWhenOneMoveHolds) return;
     const SearchNode& root = NodePool[RootNode];
     if (!(root.CandidateCount < 2 || ((NodeCount & 0x1FF) == 0 && root.ExpandedCount > 1))) return;
     std::uint32_t open = 0, lastOpen = 0, refuted = 0;
@@ -341,8 +343,11 @@ std::uint32_t SearchBelowRoot(std::uint16_t square) {
     SearchPly = MoveCount;
     RootNode = child;
     SearchIterations = 0;
+    const bool stopEarly = StopWhenOneMoveHolds;
+    StopWhenOneMoveHolds = false;
     while (SearchGoesOn())
         if (!RunIteration()) break;
+    StopWhenOneMoveHolds = stopEarly;
     TakeBackTrialStones();
     ToggleStoneHash(side, square);
     Board[square] = CellEmpty;

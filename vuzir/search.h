@@ -9,6 +9,12 @@ namespace quarn {
 // Iterations run by the last search (the evaluation of a new root excluded).
 extern std::uint32_t SearchIterations;
 
+// On (the engine's own play): a search ends as soon as only one root move
+// keeps the opponent from a proven win, since that move is then played. Off:
+// it runs on its budget until the root is solved, as a search asked to prove
+// or refute must. SearchBelowRoot never ends early.
+extern bool StopWhenOneMoveHolds;
+
 // Chooses a move for CellCode 1 on the current position and writes it in
 // bordered coordinates (column, row). Board, MoveStack and hash are unchanged
 // on return. Returns an empty interior square whenever there is one.
@@ -16,7 +22,7 @@ void ChooseMove(std::uint16_t& x, std::uint16_t& y);
 
 // Goes on with the graph of the search just made on this position, from the
 // root's child for square as the root: the same iterations, on the budget
-// set as for ChooseMove. Returns that child's node (its numbers are from its
+// set as for ChooseMove, without its early stop. Returns that child's node (its numbers are from its
 // side to move), or NoNode when there is no such graph or square is not one
 // of the root's candidates. Board, MoveStack, hash and RootNode are as on
 // entry (RootNode is dropped only if the graph ran out of room).

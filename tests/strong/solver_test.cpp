@@ -355,8 +355,11 @@ TEST_F(StrongSolvers, ProverGrowsOneGraphAlongTheGame) {
 // call (the check of the searcher's choice) proves nothing either.
 int RootStones = 0;
 std::vector<Square> FakeForced, FakeQuiet;
+// Per call: the stones past the root's, and whether it asked for the whole budget.
+std::vector<std::pair<int, bool>> FakeCalls;
 
-ProofResult FakeProver(const Position& pos, const ProofBudget&) {
+ProofResult FakeProver(const Position& pos, const ProofBudget& budget) {
+    FakeCalls.emplace_back(pos.StoneCount() - RootStones, budget.Whole);
     ProofResult r;
     r.Iterations = 100;
     if (pos.StoneCount() != RootStones) return r;
@@ -389,6 +392,16 @@ TEST_F(StrongSolvers, MovesThatLeaveTheOpponentAForcingLineAreLeftOut) {
     // A corner with no stone near is not a root move.
     EXPECT_EQ(choose({plain}, {SquareOf(Size - 1, Size - 1)}), plain)
         << "the quiet move is not among the root moves";
+
+    // The search on the root may stop once one move alone holds, since
+    // that move is then ours; a check of a move must look for the
+    // opponent's win on its whole budget, a single forced reply included.
+    FakeCalls.clear();
+    choose({}, {});
+    ASSERT_GE(FakeCalls.size(), 2u);
+    EXPECT_EQ(FakeCalls[0], std::make_pair(0, false));
+    for (std::size_t i = 1; i < FakeCalls.size(); ++i)
+        EXPECT_EQ(FakeCalls[i], std::make_pair(1, true));
 
     // A quiet root move reported: plain is out, whatever else is chosen.
     const Square next = plain == SquareOf(7, 9) ? SquareOf(9, 7) : SquareOf(7, 9);

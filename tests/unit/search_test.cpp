@@ -273,6 +273,39 @@ TEST_F(Search, BlocksAFourThatWouldWin) {
     EXPECT_EQ(Choose(), Point(2, 10));
 }
 
+// A root with one candidate (the block of a four): the move choice stops
+// after its first iteration, a search asked to prove goes on, and so does
+// a search below a root move whose child has one reply.
+TEST_F(Search, OneMoveThatHoldsEndsOnlyTheMoveChoice) {
+    const auto blockFour = [] {
+        test::NewBoard(15);
+        Position({{7, 7}, {8, 8}, {7, 10}}, {{3, 10}, {4, 10}, {5, 10}, {6, 10}});
+    };
+    blockFour();
+    EXPECT_EQ(Choose(), Point(2, 10));
+    EXPECT_EQ(SearchIterations, 1u);
+
+    blockFour();
+    StopWhenOneMoveHolds = false;
+    EXPECT_EQ(Choose(), Point(2, 10));
+    StopWhenOneMoveHolds = true;
+    EXPECT_EQ(SearchIterations, 63u);
+
+    // Our four leaves the opponent one reply; below it the search runs on.
+    test::NewBoard(15);
+    Position({{3, 10}, {4, 10}, {5, 10}, {8, 3}}, {{7, 7}, {8, 8}, {7, 9}, {2, 10}});
+    Choose();
+    const SearchNode& top = NodePool[RootNode];
+    unsigned j = 0;
+    while (j < top.CandidateCount && top.Candidates[j] != test::SquareOf(6, 10)) ++j;
+    ASSERT_LT(j, top.CandidateCount) << "the four is a candidate";
+    const std::uint32_t child = SearchBelowRoot(test::SquareOf(6, 10));
+    ASSERT_LT(child, NoNode);
+    EXPECT_EQ(NodePool[child].CandidateCount, 1);
+    EXPECT_GT(SearchIterations, 1u);
+    EXPECT_TRUE(StopWhenOneMoveHolds) << "the move choice's rule is back";
+}
+
 TEST_F(Search, FixedBudgetGivesTheRootPlus63IterationsOnANewGraph) {
     Position({{7, 7}, {8, 8}}, {{7, 8}, {6, 6}});
     Choose();
