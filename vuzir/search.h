@@ -22,10 +22,11 @@ void ChooseMove(std::uint16_t& x, std::uint16_t& y);
 
 // Goes on with the graph of the search just made on this position, from the
 // root's child for square as the root: the same iterations, on the budget
-// set as for ChooseMove, without its early stop. Returns that child's node (its numbers are from its
-// side to move), or NoNode when there is no such graph or square is not one
-// of the root's candidates. Board, MoveStack, hash and RootNode are as on
-// entry (RootNode is dropped only if the graph ran out of room).
+// set as for ChooseMove, without its early stop. Returns that child's node
+// (its numbers are from its side to move), or NoNode when there is no such
+// graph or square is not one of the root's candidates. Board, MoveStack,
+// hash and RootNode are as on entry (RootNode is dropped only if the graph
+// ran out of room).
 std::uint32_t SearchBelowRoot(std::uint16_t square);
 
 // Pieces of the search, exposed for tests and benchmarks.
