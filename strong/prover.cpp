@@ -42,8 +42,9 @@ Square SquareAt(std::uint16_t bordered) {
     return SquareOf(bordered % BoardWidth - 1, bordered / BoardWidth - 1);
 }
 
-// The verdict of node n for its side to move, and its children sorted by
-// how far they leave the opponent from a proof.
+// The verdict of node n for its side to move and, while open, its children
+// sorted into those proven lost for it, those after which the opponent keeps
+// a forcing line open, and those after which it needs a quiet move first.
 void ReadNode(std::uint32_t n, ProofResult& result) {
     const SearchNode& node = NodePool[n];
     if (node.ProofNumber == 0) {
