@@ -87,6 +87,19 @@ void ClearBudget() {
     StopWhenOneMoveHolds = true;
 }
 
+// quarn's move choice on the board as it stands, read into result.
+void ChooseAndRead(const ProofBudget& budget, ProofResult& result) {
+    SetBudget(budget);
+    std::uint16_t x = 0, y = 0;
+    ChooseMove(x, y);
+    ClearBudget();
+    result.Iterations = SearchIterations;
+    if (RootNode >= NodePoolSize) return;
+    ReadNode(RootNode, result);
+    if (result.Verdict == ProofVerdict::Win) result.Move = SquareOf(x - 1, y - 1);
+    if (result.Verdict == ProofVerdict::Open) result.Choice = SquareOf(x - 1, y - 1);
+}
+
 }  // namespace
 
 ProofResult ProveWithQuarn(const Position& pos, const ProofBudget& budget) {
@@ -98,15 +111,7 @@ ProofResult ProveWithQuarn(const Position& pos, const ProofBudget& budget) {
     // The game itself: searched in place, so the graph grows from move to
     // move as the command loop's stones move its root along.
     if (ExtendsBoard(pos, 0, own)) {
-        SetBudget(budget);
-        std::uint16_t x = 0, y = 0;
-        ChooseMove(x, y);
-        ClearBudget();
-        result.Iterations = SearchIterations;
-        if (RootNode >= NodePoolSize) return result;
-        ReadNode(RootNode, result);
-        if (result.Verdict == ProofVerdict::Win) result.Move = SquareOf(x - 1, y - 1);
-        if (result.Verdict == ProofVerdict::Open) result.Choice = SquareOf(x - 1, y - 1);
+        ChooseAndRead(budget, result);
         return result;
     }
     // One move of ours further: the same graph, below that move.
@@ -134,16 +139,7 @@ ProofResult ProveWithQuarn(const Position& pos, const ProofBudget& budget) {
         const Square s = pos.RecentMove(k);
         PlaceAt(s, pos.Cell(s) == own ? CellOwn : CellOpp);
     }
-    SetBudget(budget);
-    std::uint16_t x = 0, y = 0;
-    ChooseMove(x, y);
-    ClearBudget();
-    result.Iterations = SearchIterations;
-    if (RootNode < NodePoolSize) {
-        ReadNode(RootNode, result);
-        if (result.Verdict == ProofVerdict::Win) result.Move = SquareOf(x - 1, y - 1);
-        if (result.Verdict == ProofVerdict::Open) result.Choice = SquareOf(x - 1, y - 1);
-    }
+    ChooseAndRead(budget, result);
 
     // The game back, stone by stone; its search starts a new graph.
     ResetGame();
