@@ -149,6 +149,7 @@ int Searcher::Search(int alpha, int beta, int depth, int ply, bool pvNode) {
             else if (m == killer_[ply][1])
                 moves[i].Score += KillerBonus[1];
             moves[i].Score += history_[side - 1][m] / 64;
+            if (ply == 0) moves[i].Score += rootBonus_[m];
         }
         SortMoves(moves, count);
     }
@@ -299,6 +300,7 @@ SearchResult Searcher::Run() {
                                    : 100);
     tt_.NewSearch();
     std::fill(std::begin(excluded_), std::end(excluded_), false);
+    std::fill(std::begin(rootBonus_), std::end(rootBonus_), 0);
     const std::uint8_t side = pos_.SideToMove();
     const std::uint8_t other = Opponent(side);
 
@@ -385,6 +387,12 @@ void Searcher::RunWithProver(int rootCount, SearchResult& result) {
         if (quietLeft)
             for (int i = 0; i < own.ForcedCount; ++i) excluded_[own.Forced[i]] = true;
     }
+
+    // The moves after which quarn's search found the opponent in need of a
+    // quiet move, and its own choice, are searched early, before the
+    // late-move reductions start.
+    for (int i = 0; i < own.QuietCount; ++i) rootBonus_[own.Quiet[i]] = RootQuietBonus;
+    if (own.Choice != NoSquare) rootBonus_[own.Choice] += RootChoiceBonus;
 
     // The search's choice among the rest, checked on a budget of its
     // own; a refuted choice is out and the search chooses again.

@@ -87,6 +87,8 @@ private:
     int rootDepth_ = 1;
     // Root moves after which the opponent wins by threats.
     bool excluded_[SquareCount] = {};
+    // Ordering bonus of root moves that quarn's search on the root prefers.
+    std::int32_t rootBonus_[SquareCount] = {};
     ThreatCache threatCache_;
     ThreatCache vcfCache_;               // of every continuous-four search of this turn
     ScoredMove rootList_[MoveListSize];  // root moves, best ordered first

@@ -355,6 +355,7 @@ TEST_F(StrongSolvers, ProverGrowsOneGraphAlongTheGame) {
 // call (the check of the searcher's choice) proves nothing either.
 int RootStones = 0;
 std::vector<Square> FakeForced, FakeQuiet;
+Square FakeChoice = NoSquare;  // quarn's own choice on the root
 // Per call: the stones past the root's, and whether it asked for the whole budget.
 std::vector<std::pair<int, bool>> FakeCalls;
 
@@ -365,6 +366,7 @@ ProofResult FakeProver(const Position& pos, const ProofBudget& budget) {
     if (pos.StoneCount() != RootStones) return r;
     for (const Square s : FakeForced) r.Forced[r.ForcedCount++] = s;
     for (const Square s : FakeQuiet) r.Quiet[r.QuietCount++] = s;
+    r.Choice = FakeChoice;
     return r;
 }
 
@@ -408,6 +410,39 @@ TEST_F(StrongSolvers, MovesThatLeaveTheOpponentAForcingLineAreLeftOut) {
     const Square chosen = choose({plain}, {next});
     EXPECT_NE(chosen, plain);
     EXPECT_TRUE(pos.IsEmpty(chosen)) << Name(chosen);
+}
+
+// Among root moves the alpha-beta scores alike, the one quarn's search on
+// the root prefers is searched first and so chosen: on a board with a single
+// stone, at depth 1 (where no move is reduced), the mirror image of the plain
+// choice through that stone.
+TEST_F(StrongSolvers, RootMovesQuarnPrefersAreSearchedFirst) {
+    Position pos;
+    pos.Reset(Size);
+    const int c = Size / 2;
+    pos.Place(SquareOf(c, c), 1);
+    RootStones = pos.StoneCount();
+    TranspositionTable table;
+    table.Resize(std::size_t{4} << 20);
+    const auto choose = [&](std::vector<Square> quiet, Square choice) {
+        FakeForced.clear();
+        FakeQuiet = std::move(quiet);
+        FakeChoice = choice;
+        table.Clear();
+        SearchLimits limits;
+        limits.MaxDepth = 1;
+        limits.Prove = FakeProver;
+        const Square m = Searcher(pos, table, limits, nullptr).Run().Move;
+        FakeChoice = NoSquare;
+        return m;
+    };
+    const Square plain = choose({}, NoSquare);
+    ASSERT_NE(plain, NoSquare);
+    const Square mirror = SquareOf(2 * c - XOf(plain), 2 * c - YOf(plain));
+    ASSERT_NE(mirror, plain);
+    EXPECT_EQ(Name(choose({mirror}, NoSquare)), Name(mirror)) << "a quiet child";
+    EXPECT_EQ(Name(choose({}, mirror)), Name(mirror)) << "quarn's own choice";
+    EXPECT_EQ(Name(choose({}, NoSquare)), Name(plain)) << "nothing reported";
 }
 
 }  // namespace
