@@ -99,9 +99,9 @@ constexpr std::int32_t DefenceOrder[ThreatKinds] = {0, 1500, 8000, 1200, 15000, 
 // Search.
 constexpr int AspirationWindow = 60;
 // Root ordering bonus of the moves after which quarn's search on the root
-// found the opponent in need of a quiet move, and of its own choice: above
-// an open three's score, below a four's, so that they come before the
-// late-move reductions start. Against pbrain-quarn at 1 s: 89 % and 84 % on
+// found the opponent in need of a quiet move, and of its own choice: each
+// above an open three's score and below a four's, so that they come before
+// the late-move reductions start. Against pbrain-quarn at 1 s: 89 % and 84 % on
 // 20x20, 91.5 % on 15x15 (the version before: 85.3 % and 90.3 % over three
 // runs each); within the noise, kept for both sizes' small gain.
 constexpr std::int32_t RootQuietBonus = 3000;
