@@ -398,6 +398,7 @@ void Searcher::RunWithProver(int rootCount, SearchResult& result) {
     // own; a refuted choice is out and the search chooses again.
     SetSlice(std::min(100, UsedPercent() + ProverSearchShare), ProverSearchEnd);
     Deepen(result);
+    bool refuted[SquareCount] = {};  // by a check of this turn
     for (;;) {
         const Square choice = result.Move;
         const int left = ProverCheckEnd - UsedPercent();
@@ -406,10 +407,26 @@ void Searcher::RunWithProver(int rootCount, SearchResult& result) {
             return;
         if (!LosesAfter(choice, std::min(left, ProverCheckShare))) return;
         excluded_[choice] = true;
+        refuted[choice] = true;
         // quarn's own choice when it still stands (the move its search found
         // hardest to refute), checked in turn while time is left.
         if (own.Choice != NoSquare && !excluded_[own.Choice] && pos_.IsEmpty(own.Choice)) {
             result.Move = own.Choice;
+            continue;
+        }
+        // Then the other moves quarn's search examined and did not refute:
+        // those after which the opponent needs a quiet move, then those left
+        // out for the forcing line it keeps. After a refutation, a move that
+        // search never examined is seldom a defence, and the time left may
+        // not suffice to check one.
+        Square next = NoSquare;
+        for (int i = 0; i < own.QuietCount && next == NoSquare; ++i)
+            if (!refuted[own.Quiet[i]] && pos_.IsEmpty(own.Quiet[i])) next = own.Quiet[i];
+        for (int i = 0; i < own.ForcedCount && next == NoSquare; ++i)
+            if (!refuted[own.Forced[i]] && pos_.IsEmpty(own.Forced[i])) next = own.Forced[i];
+        if (next != NoSquare) {
+            excluded_[next] = false;
+            result.Move = next;
             continue;
         }
         // The next best among the moves still in, then a short search.

@@ -351,10 +351,10 @@ TEST_F(StrongSolvers, ProverGrowsOneGraphAlongTheGame) {
 
 // A stand-in for quarn's search. On the root (RootStones stones) it proves
 // nothing and reports FakeForced as moves after which the opponent keeps a
-// forcing line open, FakeQuiet as moves after which it does not; every other
-// call (the check of the searcher's choice) proves nothing either.
+// forcing line open, FakeQuiet as moves after which it does not; a check of
+// one of our moves proves the opponent's win after those in FakeRefuted only.
 int RootStones = 0;
-std::vector<Square> FakeForced, FakeQuiet;
+std::vector<Square> FakeForced, FakeQuiet, FakeRefuted;
 Square FakeChoice = NoSquare;  // quarn's own choice on the root
 // Per call: the stones past the root's, and whether it asked for the whole budget.
 std::vector<std::pair<int, bool>> FakeCalls;
@@ -363,6 +363,11 @@ ProofResult FakeProver(const Position& pos, const ProofBudget& budget) {
     FakeCalls.emplace_back(pos.StoneCount() - RootStones, budget.Whole);
     ProofResult r;
     r.Iterations = 100;
+    if (pos.StoneCount() == RootStones + 1) {
+        for (const Square s : FakeRefuted)
+            if (pos.RecentMove(1) == s) r.Verdict = ProofVerdict::Win;
+        return r;
+    }
     if (pos.StoneCount() != RootStones) return r;
     for (const Square s : FakeForced) r.Forced[r.ForcedCount++] = s;
     for (const Square s : FakeQuiet) r.Quiet[r.QuietCount++] = s;
@@ -443,6 +448,50 @@ TEST_F(StrongSolvers, RootMovesQuarnPrefersAreSearchedFirst) {
     EXPECT_EQ(Name(choose({mirror}, NoSquare)), Name(mirror)) << "a quiet child";
     EXPECT_EQ(Name(choose({}, mirror)), Name(mirror)) << "quarn's own choice";
     EXPECT_EQ(Name(choose({}, NoSquare)), Name(plain)) << "nothing reported";
+}
+
+// When the check refutes the search's choice and quarn's own, the next move
+// is one quarn's search examined and did not refute, even one left out for
+// the opponent's forcing line, rather than one it never examined.
+TEST_F(StrongSolvers, ARefutedChoiceGivesWayToAMoveQuarnExamined) {
+    Position pos;
+    pos.Reset(Size);
+    pos.Place(SquareOf(7, 7), 1);
+    pos.Place(SquareOf(8, 8), 2);
+    pos.Place(SquareOf(6, 8), 1);
+    RootStones = pos.StoneCount();
+    TranspositionTable table;
+    table.Resize(std::size_t{4} << 20);
+    const auto choose = [&](std::vector<Square> forced, std::vector<Square> quiet, Square choice,
+                            std::vector<Square> refuted) {
+        FakeForced = std::move(forced);
+        FakeQuiet = std::move(quiet);
+        FakeChoice = choice;
+        FakeRefuted = std::move(refuted);
+        table.Clear();
+        const Square m = BestMove(pos, table, 20000, FakeProver);
+        FakeChoice = NoSquare;
+        FakeRefuted.clear();
+        return m;
+    };
+    const Square plain = choose({}, {}, NoSquare, {});
+    ASSERT_TRUE(pos.IsEmpty(plain));
+    // Two empty squares next to the stones, neither the plain choice.
+    std::vector<Square> near;
+    for (const Square s : {SquareOf(7, 9), SquareOf(9, 7), SquareOf(5, 9), SquareOf(9, 9)})
+        if (s != plain && pos.IsEmpty(s)) near.push_back(s);
+    ASSERT_GE(near.size(), 2u);
+    const Square choice = near[0], forced = near[1];
+
+    // The forced move is left out while quarn's choice, a quiet one,
+    // stands; once both the search's choice and quarn's are refuted, it is
+    // played.
+    EXPECT_EQ(Name(choose({forced}, {choice}, choice, {plain, choice})), Name(forced));
+    // A quiet move comes before a forced one, however little the search
+    // thinks of it.
+    const Square quiet = SquareOf(5, 10);
+    ASSERT_TRUE(pos.IsEmpty(quiet) && quiet != plain && quiet != forced);
+    EXPECT_EQ(Name(choose({forced}, {choice, quiet}, choice, {plain, choice})), Name(quiet));
 }
 
 }  // namespace
