@@ -375,16 +375,21 @@ ProofResult FakeProver(const Position& pos, const ProofBudget& budget) {
     return r;
 }
 
-// The searcher's own choice is left out when the root search reports it as
-// leaving the opponent a forcing line, but only while a root move after which
-// the opponent needs a quiet move remains.
-TEST_F(StrongSolvers, MovesThatLeaveTheOpponentAForcingLineAreLeftOut) {
-    Position pos;
+// Three stones near the centre: the stand-in's root.
+void PlaceRootStones(Position& pos) {
     pos.Reset(Size);
     pos.Place(SquareOf(7, 7), 1);
     pos.Place(SquareOf(8, 8), 2);
     pos.Place(SquareOf(6, 8), 1);
     RootStones = pos.StoneCount();
+}
+
+// The searcher's own choice is left out when the root search reports it as
+// leaving the opponent a forcing line, but only while a root move after which
+// the opponent needs a quiet move remains.
+TEST_F(StrongSolvers, MovesThatLeaveTheOpponentAForcingLineAreLeftOut) {
+    Position pos;
+    PlaceRootStones(pos);
     TranspositionTable table;
     table.Resize(std::size_t{4} << 20);
     const auto choose = [&](std::vector<Square> forced, std::vector<Square> quiet) {
@@ -455,11 +460,7 @@ TEST_F(StrongSolvers, RootMovesQuarnPrefersAreSearchedFirst) {
 // the opponent's forcing line, rather than one it never examined.
 TEST_F(StrongSolvers, ARefutedChoiceGivesWayToAMoveQuarnExamined) {
     Position pos;
-    pos.Reset(Size);
-    pos.Place(SquareOf(7, 7), 1);
-    pos.Place(SquareOf(8, 8), 2);
-    pos.Place(SquareOf(6, 8), 1);
-    RootStones = pos.StoneCount();
+    PlaceRootStones(pos);
     TranspositionTable table;
     table.Resize(std::size_t{4} << 20);
     const auto choose = [&](std::vector<Square> forced, std::vector<Square> quiet, Square choice,
