@@ -419,11 +419,13 @@ void Searcher::RunWithProver(int rootCount, SearchResult& result) {
         // out for the forcing line it keeps. After a refutation, a move that
         // search never examined is seldom a defence, and the time left may
         // not suffice to check one.
-        Square next = NoSquare;
-        for (int i = 0; i < own.QuietCount && next == NoSquare; ++i)
-            if (!refuted[own.Quiet[i]] && pos_.IsEmpty(own.Quiet[i])) next = own.Quiet[i];
-        for (int i = 0; i < own.ForcedCount && next == NoSquare; ++i)
-            if (!refuted[own.Forced[i]] && pos_.IsEmpty(own.Forced[i])) next = own.Forced[i];
+        const auto firstLeft = [&](const Square* list, int count) {
+            for (int i = 0; i < count; ++i)
+                if (!refuted[list[i]] && pos_.IsEmpty(list[i])) return list[i];
+            return NoSquare;
+        };
+        Square next = firstLeft(own.Quiet, own.QuietCount);
+        if (next == NoSquare) next = firstLeft(own.Forced, own.ForcedCount);
         if (next != NoSquare) {
             excluded_[next] = false;
             result.Move = next;
